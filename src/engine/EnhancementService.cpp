@@ -1,0 +1,1 @@
+#include "EnhancementService.h"
