@@ -1,0 +1,68 @@
+// One HTTP exchange on libcurl, without following redirects: the session
+// decides about those itself, so that it can drop credentials on the way.
+#pragma once
+
+#include "CurlShare.h"
+#include "HttpRequest.h"
+#include "HttpResponse.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+namespace quorvane {
+
+struct CurlTransferResult {
+    HttpResponse response;
+    // The absolute target of a Location header, when the response has one.
+    std::optional<std::string> location;
+};
+
+class CurlTransfer {
+public:
+    // Bodies above this size are refused rather than held in memory.
+    static constexpr std::size_t maximumBodySize = std::size_t{32} * 1024 * 1024;
+
+    // The request's headers must already be checked for line breaks.
+    CurlTransfer(CurlShare& share, const HttpRequest& request, std::chrono::milliseconds timeout);
+
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    // Runs the exchange once. Throws HttpTransportError when it fails and
+    // CancellationError when stop is requested before it completes.
+    CurlTransferResult perform(std::stop_token stop);
+
+private:
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
+
+    void setMethodAndBody(const HttpRequest& request);
+    void setHeaders(const HttpRequest& request);
+    bool acceptHeaderLine(std::string_view line);
+    // The transfer's result, or nothing when stop came first.
+    std::optional<CURLcode> run(std::stop_token stop);
+    std::string describe(CURLcode code) const;
+
+    struct EasyDeleter {
+        void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    };
+    struct ListDeleter {
+        void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    };
+
+    // The list outlives the handle that points at it.
+    std::unique_ptr<curl_slist, ListDeleter> headerList_;
+    std::unique_ptr<CURL, EasyDeleter> easy_;
+    bool expectsBody_ = true;
+    bool bodyTooLarge_ = false;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+    HttpResponse response_;
+};
+
+} // namespace quorvane
