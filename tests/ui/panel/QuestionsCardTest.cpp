@@ -1,0 +1,166 @@
+#include "ui/panel/QuestionsCard.h"
+
+#include "support/ViewTestState.h"
+#include "ui/kit/ColorScheme.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/Surface.h"
+#include "ui/panel/PopoverView.h"
+#include "ui/panel/QuestionRow.h"
+#include "ui/panel/QuestionSpinner.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+using test::ViewTestState;
+using Texts = std::vector<std::string>;
+
+class QuestionsCardTest : public testing::Test {
+protected:
+    void SetUp() override { card_.show(); }
+
+    AppState& state() { return fixture_.state(); }
+
+    void ask(const Texts& questions, const Texts& answers) {
+        state().setPendingQuestions(questions);
+        state().setAnswers(answers);
+        panel_.refreshNow();
+    }
+
+    QLineEdit* field(int index) { return card_.rows().at(index)->answerField(); }
+    KitButton* button(const char* name) { return card_.findChild<KitButton*>(name); }
+    std::size_t requests() { return fixture_.server().requests().size(); }
+
+    ViewTestState fixture_;
+    PopoverView panel_{fixture_.state(), [] {}};
+    QuestionsCard card_{panel_};
+};
+
+TEST_F(QuestionsCardTest, OneRowPerQuestionEvenWhenTheyRepeat) {
+    ask({"Who reads it?", "Who reads it?", "How long?"}, {"", "", ""});
+    ASSERT_EQ(card_.rows().size(), 3);
+    EXPECT_EQ(card_.rows()[1]->questionLabel()->text(), QStringLiteral("Who reads it?"));
+    EXPECT_EQ(card_.rows()[2]->questionLabel()->text(), QStringLiteral("How long?"));
+    EXPECT_EQ(field(0)->placeholderText(), QStringLiteral("Your answer (optional)"));
+
+    ask({"Only one?"}, {""});
+    ViewTestState::processEvents();
+    ASSERT_EQ(card_.rows().size(), 1);
+    EXPECT_EQ(card_.rows()[0]->questionLabel()->text(), QStringLiteral("Only one?"));
+}
+
+TEST_F(QuestionsCardTest, QuestionMarkupIsShownAsTyped) {
+    ask({"<b>Bold</b> or plain?"}, {""});
+    EXPECT_EQ(card_.rows()[0]->questionLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST_F(QuestionsCardTest, AnswerFieldsWriteTheirOwnEntryAndNeverGrowTheList) {
+    ask({"Audience?", "Tone?", "Length?"}, {"", "kept"});
+    EXPECT_EQ(field(1)->text(), QStringLiteral("kept"));
+
+    QTest::keyClicks(field(0), QStringLiteral("devs"));
+    EXPECT_EQ(state().answers(), (Texts{"devs", "kept"}));
+
+    QTest::keyClicks(field(2), QStringLiteral("short"));
+    EXPECT_EQ(state().answers(), (Texts{"devs", "kept"})) << "a write past the end is dropped";
+    EXPECT_TRUE(field(2)->text().isEmpty()) << "the dropped text must not stay on screen";
+
+    state().setAnswers({"from state", "kept"});
+    panel_.refreshNow();
+    EXPECT_EQ(field(0)->text(), QStringLiteral("from state"));
+}
+
+TEST_F(QuestionsCardTest, CancelClearsQuestionsAndAnswersWithoutARequest) {
+    ask({"Audience?"}, {"devs"});
+    QTest::mouseClick(button("cancelButton"), Qt::LeftButton);
+    EXPECT_TRUE(state().pendingQuestions().empty());
+    EXPECT_TRUE(state().answers().empty());
+    ViewTestState::processEvents();
+    EXPECT_EQ(requests(), 0u);
+}
+
+TEST_F(QuestionsCardTest, ContinueAndSkipBothSendTheAnswersAsTheyStand) {
+    for (const char* name : {"continueButton", "skipButton"}) {
+        SCOPED_TRACE(name);
+        state().setInputText("Write a launch post");
+        ask({"Audience?", "Tone?"}, {"devs", ""});
+        const std::size_t before = requests();
+        QTest::mouseClick(button(name), Qt::LeftButton);
+        ASSERT_TRUE(ViewTestState::waitUntil([&] { return !state().isEnhancing(); }));
+        ASSERT_EQ(requests(), before + 1);
+        EXPECT_NE(fixture_.server().requests().back().body.find("devs"), std::string::npos);
+        EXPECT_TRUE(state().pendingQuestions().empty()) << "cleared after success";
+        EXPECT_EQ(state().outputText(), "Enhanced.");
+    }
+}
+
+TEST_F(QuestionsCardTest, WhileWorkingContinueSpinsAndNoButtonReacts) {
+    fixture_.stallReplies();
+    state().setInputText("Write a launch post");
+    ask({"Audience?"}, {""});
+    EXPECT_EQ(button("continueButton")->text(), QStringLiteral("Continue"));
+    EXPECT_EQ(button("continueButton")->symbol(), "arrow.right.circle.fill");
+    EXPECT_FALSE(card_.spinner()->isVisible());
+
+    QTest::mouseClick(button("continueButton"), Qt::LeftButton);
+    ASSERT_TRUE(ViewTestState::waitUntil([&] { return state().isEnhancing(); }));
+    panel_.refreshNow();
+    EXPECT_EQ(button("continueButton")->text(), QStringLiteral("Working…"));
+    EXPECT_TRUE(card_.spinner()->isVisible());
+    EXPECT_TRUE(card_.spinner()->isSpinning());
+    ASSERT_TRUE(ViewTestState::waitUntil([&] { return requests() == 1; }));
+
+    for (const char* name : {"continueButton", "skipButton", "cancelButton"}) {
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+        QTest::mouseClick(button(name), Qt::LeftButton);
+    }
+    EXPECT_EQ(state().pendingQuestions(), Texts{"Audience?"}) << "Cancel did not react";
+    fixture_.release();
+    ASSERT_TRUE(ViewTestState::waitUntil([&] { return !state().isEnhancing(); }));
+    EXPECT_EQ(requests(), 1u);
+    panel_.refreshNow();
+    EXPECT_EQ(button("continueButton")->text(), QStringLiteral("Continue"));
+    EXPECT_FALSE(card_.spinner()->isVisible());
+}
+
+TEST_F(QuestionsCardTest, SnapshotsInLightAndDark) {
+    const char* dir = std::getenv("QUORVANE_SNAPSHOT_DIR");
+    if (dir == nullptr) {
+        GTEST_SKIP() << "QUORVANE_SNAPSHOT_DIR is not set";
+    }
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    ask({"Who will read the post?", "Should it mention pricing, or keep to the features?"},
+        {"Developers", ""});
+    for (const auto& [scheme, name] : {std::pair{ColorScheme::Scheme::light, "light"},
+                                       std::pair{ColorScheme::Scheme::dark, "dark"}}) {
+        Surface surface;
+        auto* padded = new QWidget();
+        auto* layout = new QVBoxLayout(padded);
+        layout->setContentsMargins(16, 16, 16, 16);
+        auto* card = new QuestionsCard(panel_, padded);
+        layout->addWidget(card);
+        surface.setContent(padded);
+        ColorScheme::force(&surface, scheme);
+        card->refresh();
+        surface.resize(440, surface.sizeHint().height());
+        surface.show();
+        ViewTestState::processEvents();
+        const QString file = QDir(QString::fromLocal8Bit(dir))
+                                 .filePath(QStringLiteral("QuestionsCard-%1.png").arg(name));
+        EXPECT_TRUE(surface.grab().save(file));
+    }
+}
+
+} // namespace
+} // namespace quorvane
