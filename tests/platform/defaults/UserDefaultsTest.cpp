@@ -1,16 +1,27 @@
 #include "platform/defaults/UserDefaults.h"
 
+#include "support/AsNobody.h"
+#include "support/LogCapture.h"
 #include "support/ScopedEnvironmentVariable.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -19,7 +30,9 @@ namespace quorvane {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using nlohmann::json;
+using test::LogCapture;
 
 std::string readFile(const fs::path& file) {
     std::ifstream stream(file, std::ios::binary);
@@ -41,6 +54,45 @@ unsigned modeOf(const fs::path& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 0777;
+}
+
+std::vector<std::string> namesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    if (!fs::exists(directory)) {
+        return names;
+    }
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The temporary files a save writes before it renames one over the settings.
+std::vector<std::string> temporariesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& name : namesIn(directory)) {
+        if (name.starts_with(".defaults.json.") && name != ".defaults.json.lock") {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// Runs the body in a child process and gives its exit status; the child ends
+// with _exit, never returning into the test framework.
+pid_t forkChild(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(body());
+    }
+    return child;
+}
+
+int exitStatusOf(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class UserDefaultsTest : public testing::Test {
@@ -196,11 +248,8 @@ TEST_F(UserDefaultsTest, WritesPrivatelyAndLeavesNoTemporaryFile) {
     EXPECT_EQ(modeOf(file()), 0600u);
     EXPECT_EQ(modeOf(directory_), 0700u);
     EXPECT_EQ(modeOf(directory_.parent_path()), 0700u);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_)) {
-        names.push_back(entry.path().filename().string());
-    }
-    EXPECT_THAT(names, testing::ElementsAre("defaults.json"));
+    EXPECT_EQ(modeOf(directory_ / ".defaults.json.lock"), 0600u);
+    EXPECT_THAT(namesIn(directory_), testing::ElementsAre(".defaults.json.lock", "defaults.json"));
     EXPECT_EQ(readJson(file()), json({{"name", "Ada"}}));
 }
 
@@ -209,18 +258,259 @@ TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndReadsAsEmpty) {
         const char* label;
         const char* contents;
     };
-    const Row rows[] = {{"torn", R"({"name": "Ad)"}, {"not an object", "[1, 2]"}, {"empty", ""}};
+    const Row rows[] = {{"torn", R"({"name": "Ad)"},
+                        {"not an object", "[1, 2]"},
+                        {"empty", ""},
+                        {"garbage", "\x7f\x45\x4c\x46\x02\x01\xff"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
         fs::remove_all(directory_);
         writeFile(file(), row.contents);
 
+        LogCapture logs;
         UserDefaults defaults(file());
         EXPECT_FALSE(defaults.contains("name"));
         EXPECT_EQ(readFile(directory_ / "defaults.json.corrupt"), row.contents);
+        EXPECT_THAT(
+            logs.messages("app"),
+            testing::ElementsAre("UserDefaults: set aside the unreadable settings file as " +
+                                 (directory_ / "defaults.json.corrupt").string()));
         defaults.setString("name", "new");
         EXPECT_EQ(readJson(file()), json({{"name", "new"}}));
     }
+}
+
+// What lies at the settings path when the program starts. Nothing is waited
+// on; only contents that were read and did not parse, or a file too large to
+// be ours, are set aside; anything that cannot be read stays where it is and
+// nothing is saved over it.
+TEST_F(UserDefaultsTest, EveryKindOfSettingsFileIsReadWithoutWaitingAndNothingIsLost) {
+    enum class Outcome { read, setAside, leftInPlace };
+    struct Row {
+        const char* label;
+        std::function<void(const fs::path&)> make;
+        Outcome outcome;
+        bool keyKept;
+        std::string logged;
+    };
+    const std::string tooLarge =
+        R"({"kept": ")" + std::string(UserDefaults::maximumFileSize, 'x') + R"("})";
+    const std::string setAsideLine = "UserDefaults: set aside the unreadable settings file as " +
+                                     (directory_ / "defaults.json.corrupt").string();
+    const std::string leftLine = "UserDefaults: cannot read " + file().string() +
+                                 " (not a regular file); it is left as it is and no setting is "
+                                 "saved this run";
+    const Row rows[] = {
+        {"missing", [](const fs::path&) {}, Outcome::read, false, ""},
+        {"wrong types", [](const fs::path& at) { writeFile(at, R"({"kept": 5})"); }, Outcome::read,
+         true, ""},
+        {"too large", [&](const fs::path& at) { writeFile(at, tooLarge); }, Outcome::setAside,
+         false, setAsideLine},
+        {"FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         Outcome::leftInPlace, false, leftLine},
+        {"link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+         Outcome::leftInPlace, false, leftLine},
+        {"directory", [](const fs::path& at) { fs::create_directories(at / "inside"); },
+         Outcome::leftInPlace, false, leftLine},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        fs::remove_all(directory_);
+        fs::create_directories(directory_);
+        row.make(file());
+        LogCapture logs;
+
+        auto opening = std::async(std::launch::async, [&] {
+            auto defaults = std::make_unique<UserDefaults>(file());
+            defaults->contains("kept");
+            return defaults;
+        });
+        if (opening.wait_for(2s) != std::future_status::ready) {
+            // Opens the other end, so that the reader stops waiting and the test can end.
+            ::close(::open(file().c_str(), O_WRONLY | O_NONBLOCK));
+            FAIL() << "opening the settings waits on what lies at their path";
+        }
+        const auto defaults = opening.get();
+
+        EXPECT_EQ(defaults->contains("kept"), row.keyKept);
+        EXPECT_EQ(fs::exists(directory_ / "defaults.json.corrupt"),
+                  row.outcome == Outcome::setAside);
+        EXPECT_EQ(defaults->isReadOnly(), row.outcome == Outcome::leftInPlace);
+        const auto logged = logs.messages("app");
+        EXPECT_EQ(logged, row.logged.empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{row.logged});
+
+        const auto saved = defaults->setBool("after", true);
+        if (row.outcome == Outcome::leftInPlace) {
+            EXPECT_EQ(saved, UserDefaults::Error::readOnly);
+            EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file()))) << "left in place";
+            EXPECT_EQ(defaults->setBool("again", true), UserDefaults::Error::readOnly);
+            EXPECT_EQ(logs.messages("app"), logged) << "logged once";
+        } else {
+            EXPECT_FALSE(saved) << saved.message();
+            EXPECT_EQ(readJson(file()).value("after", false), true);
+        }
+    }
+}
+
+TEST_F(UserDefaultsTest, AFileThatMayNotBeReadIsLeftAndComesBackOnceReadable) {
+    writeFile(file(), R"({"hasCompletedOnboarding": true})");
+    ::chmod(file().c_str(), 0);
+    if (!test::AsNobody::openTheWayTo(directory_)) {
+        GTEST_SKIP() << "nobody cannot reach " << directory_;
+    }
+    // The folder is the reader's own: only the file is closed to it.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(directory_.c_str(), test::AsNobody::nobody, test::AsNobody::nobody), 0);
+    }
+    {
+        LogCapture logs;
+        std::unique_ptr<UserDefaults> defaults;
+        {
+            const test::AsNobody reader;
+            defaults = std::make_unique<UserDefaults>(file());
+        }
+        EXPECT_FALSE(defaults->contains("hasCompletedOnboarding")) << "starts from the defaults";
+        EXPECT_TRUE(defaults->isReadOnly());
+        EXPECT_EQ(defaults->setBool("hasCompletedOnboarding", false),
+                  UserDefaults::Error::readOnly);
+        EXPECT_FALSE(defaults->boolValue("hasCompletedOnboarding").value_or(true))
+            << "the change holds for this run";
+        EXPECT_THAT(logs.messages("app"),
+                    testing::ElementsAre("UserDefaults: cannot read " + file().string() +
+                                         " (Permission denied); it is left as it is and no "
+                                         "setting is saved this run"));
+        EXPECT_FALSE(fs::exists(directory_ / "defaults.json.corrupt"));
+    }
+    ::chmod(file().c_str(), 0600);
+    EXPECT_EQ(UserDefaults(file()).boolValue("hasCompletedOnboarding"), true);
+}
+
+TEST_F(UserDefaultsTest, ContentsThatNoLongerParseAreSetAsideAtTheNextSave) {
+    UserDefaults defaults(file());
+    defaults.setString("name", "Ada");
+    // A person's edit went wrong while the program runs: it is kept, not overwritten.
+    writeFile(file(), R"({"name": "Ad)");
+    EXPECT_EQ(defaults.stringValue("name"), "Ada") << "the last good values stay";
+    LogCapture logs;
+    defaults.setInteger("count", 1);
+
+    EXPECT_EQ(readFile(directory_ / "defaults.json.corrupt"), R"({"name": "Ad)");
+    EXPECT_EQ(readJson(file()), json({{"name", "Ada"}, {"count", 1}}));
+    EXPECT_EQ(logs.messages("app").size(), 1u);
+}
+
+// Another program and a person write the same file while this one runs; each
+// write changes only its own keys, and each reader sees the others' once the
+// file changed.
+TEST_F(UserDefaultsTest, TwoProcessesAndAHandEditKeepEveryKey) {
+    constexpr int keysPerProcess = 100;
+    UserDefaults defaults(file());
+    defaults.setString("first", "parent");
+    json edited = readJson(file());
+    edited["byHand"] = "added";
+    writeFile(file(), edited.dump(2));
+    defaults.setString("second", "parent");
+    EXPECT_EQ(readJson(file()).value("byHand", ""), "added") << "a hand edit survives a write";
+
+    // The child holds the domain as this process last saw it, as a second program would.
+    const pid_t child = forkChild([&] {
+        for (int k = 0; k < keysPerProcess; ++k) {
+            if (defaults.setInteger("child." + std::to_string(k), k)) {
+                return 1;
+            }
+        }
+        return 0;
+    });
+    for (int k = 0; k < keysPerProcess; ++k) {
+        EXPECT_FALSE(defaults.setInteger("parent." + std::to_string(k), k));
+    }
+    ASSERT_EQ(exitStatusOf(child), 0);
+
+    const json written = readJson(file());
+    EXPECT_EQ(written.size(), std::size_t{2 * keysPerProcess + 3});
+    for (int k = 0; k < keysPerProcess; ++k) {
+        EXPECT_EQ(written.value("child." + std::to_string(k), -1), k);
+        EXPECT_EQ(written.value("parent." + std::to_string(k), -1), k);
+    }
+    EXPECT_EQ(defaults.integerValue("child.99"), 99) << "the reader sees the other's keys";
+    EXPECT_EQ(defaults.stringValue("byHand"), "added");
+}
+
+TEST_F(UserDefaultsTest, SavesKilledAtRandomLeaveWholeFilesAndNoTemporariesAfterTheNextSave) {
+    const std::string bulk(256 * 1024, 'b');
+    std::chrono::steady_clock::duration saveTime;
+    {
+        UserDefaults defaults(file());
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_FALSE(defaults.setString("bulk", bulk));
+        saveTime = std::chrono::steady_clock::now() - start;
+    }
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> share(0.2, 2.0);
+    std::size_t interrupted = 0;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = forkChild([&] {
+            UserDefaults defaults(file());
+            for (int i = 0;; ++i) {
+                defaults.setString("bulk", bulk + std::to_string(i));
+            }
+            return 0;
+        });
+        // A few saves' worth, so that most kills land inside one.
+        std::this_thread::sleep_for(saveTime * (1 + share(random)));
+        ::kill(child, SIGKILL);
+        exitStatusOf(child);
+
+        const json written = json::parse(readFile(file()), nullptr, false);
+        ASSERT_TRUE(written.is_object()) << "round " << round;
+        EXPECT_TRUE(written.value("bulk", "").starts_with(bulk)) << "round " << round;
+        interrupted += temporariesIn(directory_).empty() ? 0 : 1;
+    }
+    ASSERT_GT(interrupted, 0u) << "no kill landed in the middle of a save";
+
+    UserDefaults defaults(file());
+    EXPECT_FALSE(defaults.setBool("after", true));
+    EXPECT_THAT(temporariesIn(directory_), testing::IsEmpty());
+    EXPECT_TRUE(readJson(file()).value("bulk", "").starts_with(bulk));
+}
+
+TEST_F(UserDefaultsTest, AFailedSaveGivesItsReasonAndIsReported) {
+    // A file where the directory should be: nothing can be created below it.
+    writeFile(directory_, "not a directory");
+    const fs::path blocked = directory_ / "defaults.json";
+    LogCapture logs;
+    UserDefaults defaults(blocked);
+
+    const auto error = defaults.setString("name", "Ada");
+    EXPECT_EQ(error, std::errc::not_a_directory);
+    EXPECT_EQ(defaults.stringValue("name"), "Ada") << "kept in memory for the next save";
+    EXPECT_THAT(logs.messages("app"),
+                testing::ElementsAre("UserDefaults save failed: " + blocked.string() +
+                                     " (Not a directory)"));
+}
+
+TEST_F(UserDefaultsTest, AChangeThatWouldMakeTheFileTooLargeToReadIsRefused) {
+    UserDefaults defaults(file());
+    defaults.setString("name", "Ada");
+    const std::string before = readFile(file());
+    LogCapture logs;
+
+    EXPECT_EQ(defaults.setData("blob", std::string(UserDefaults::maximumFileSize, 'x')),
+              UserDefaults::Error::tooLarge);
+    EXPECT_FALSE(defaults.contains("blob"));
+    EXPECT_EQ(readFile(file()), before);
+    EXPECT_EQ(logs.messages("app").size(), 1u);
+    EXPECT_FALSE(defaults.setInteger("count", 1)) << "later changes are saved as before";
+}
+
+TEST(UserDefaultsMemoryTest, AnEmptyPathKeepsTheDomainInMemory) {
+    UserDefaults defaults{fs::path()};
+    EXPECT_FALSE(defaults.setString("name", "Ada"));
+    EXPECT_EQ(defaults.stringValue("name"), "Ada");
+    EXPECT_FALSE(defaults.remove("name"));
+    EXPECT_FALSE(defaults.contains("name"));
+    EXPECT_FALSE(defaults.isReadOnly());
 }
 
 TEST_F(UserDefaultsTest, AnEarlierCopySetAsideIsKept) {
