@@ -31,6 +31,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionSlider>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -204,6 +205,43 @@ std::vector<double> luminances(const QImage& image, const QRect& area) {
     return values;
 }
 
+// How a scroll bar's handle stands out from its track: the middle of each as drawn.
+double handleContrast(const QImage& image, QScrollBar& bar, QPoint offset) {
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.pageStep = bar.pageStep();
+    option.singleStep = bar.singleStep();
+    option.upsideDown = bar.invertedAppearance();
+    if (bar.orientation() == Qt::Horizontal) {
+        option.state |= QStyle::State_Horizontal;
+    }
+    const auto rect = [&](QStyle::SubControl part) {
+        return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+    };
+    const QRect handle = rect(QStyle::SC_ScrollBarSlider).translated(offset);
+    const QRect groove = rect(QStyle::SC_ScrollBarGroove).translated(offset);
+    // The track where the handle is not: the longer stretch beside it.
+    const bool vertical = bar.orientation() == Qt::Vertical;
+    const QRect before =
+        vertical
+            ? QRect(groove.left(), groove.top(), groove.width(), handle.top() - groove.top())
+            : QRect(groove.left(), groove.top(), handle.left() - groove.left(), groove.height());
+    const QRect after = vertical ? QRect(groove.left(), handle.bottom() + 1, groove.width(),
+                                         groove.bottom() - handle.bottom())
+                                 : QRect(handle.right() + 1, groove.top(),
+                                         groove.right() - handle.right(), groove.height());
+    const QRect track =
+        (vertical ? before.height() > after.height() : before.width() > after.width()) ? before
+                                                                                       : after;
+    const auto middle = [&](const QRect& area) { return image.pixelColor(area.center()); };
+    return contrast(middle(handle), middle(track));
+}
+
 std::string describe(const QWidget& widget, const QRect& area) {
     QString text;
     if (auto* label = qobject_cast<const QLabel*>(&widget)) {
@@ -267,6 +305,12 @@ void checkWindow(QWidget& window, Scheme scheme, std::set<QWidget*>& seen) {
                 line ? (dark ? shades.back() : shades.front()) : shades[shades.size() / 2];
             EXPECT_EQ(shade < 0.3, dark)
                 << describe(*widget, whole) << " has a luminance of " << shade;
+        }
+        if (auto* bar = qobject_cast<QScrollBar*>(widget);
+            bar != nullptr && bar->maximum() > bar->minimum() &&
+            fullyShown(*widget, widget->rect(), window)) {
+            EXPECT_GE(handleContrast(image, *bar, whole.topLeft()), 3.0)
+                << "a faint handle: " << describe(*widget, whole);
         }
         for (const QRect& area : textAreas(*widget)) {
             if (!fullyShown(*widget, area, window)) {

@@ -3,6 +3,7 @@
 #include "state/AppState.h"
 #include "ui/kit/DesignColors.h"
 #include "ui/kit/DesktopColorScheme.h"
+#include "ui/kit/ThemeStyle.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -64,7 +65,7 @@ ApplicationTheme::ApplicationTheme(AppState& state, std::unique_ptr<DesktopColor
     , previousStyle_(QApplication::style()->name())
     , previousPalette_(QGuiApplication::palette()) {
     installed = this;
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new ThemeStyle());
     refreshApplicationPalette();
     qApp->installEventFilter(this);
     connect(desktop_.get(), &DesktopColorScheme::changed, this, [this] {
@@ -116,7 +117,7 @@ QPalette ApplicationTheme::palette(ColorScheme::Scheme scheme) {
         palette.setColor(group, QPalette::Highlight,
                          disabled ? DesignColors::over(DesignColors::tertiary(scheme),
                                                        DesignColors::windowBackground(scheme))
-                                  : DesignColors::selection(scheme));
+                                  : DesignColors::accent(scheme));
         palette.setColor(group, QPalette::HighlightedText,
                          disabled ? text.primary : DesignColors::white());
         palette.setColor(group, QPalette::Link, DesignColors::linkText(scheme));

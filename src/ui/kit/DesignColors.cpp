@@ -39,7 +39,7 @@ QColor DesignColors::red(ColorScheme::Scheme scheme) {
 }
 
 QColor DesignColors::accent(ColorScheme::Scheme scheme) {
-    return blue(scheme);
+    return indigo(scheme);
 }
 
 QColor DesignColors::white() {
@@ -84,8 +84,16 @@ QColor DesignColors::separator(ColorScheme::Scheme scheme) {
     return pick(scheme, QColor(0, 0, 0, 26), QColor(255, 255, 255, 31));
 }
 
-QColor DesignColors::selection(ColorScheme::Scheme scheme) {
-    return pick(scheme, QColor(0, 99, 225), QColor(0, 88, 208));
+QColor DesignColors::scrollBarGroove(ColorScheme::Scheme scheme) {
+    return pick(scheme, QColor(236, 236, 236), QColor(44, 44, 46));
+}
+
+// Past 3:1 with room to spare: the built-in preset editors are drawn faded, bars and all.
+QColor DesignColors::scrollBarHandle(ColorScheme::Scheme scheme, bool hovered) {
+    if (hovered) {
+        return pick(scheme, QColor(66, 66, 68), QColor(178, 178, 184));
+    }
+    return pick(scheme, QColor(90, 90, 92), QColor(152, 152, 158));
 }
 
 QColor DesignColors::redText(ColorScheme::Scheme scheme) {

@@ -18,6 +18,9 @@ public:
     static QColor blue(ColorScheme::Scheme scheme);
     // Destructive actions.
     static QColor red(ColorScheme::Scheme scheme);
+    // The one accent of every window: selections, focus rings, switched-on toggles, the chosen
+    // segment and the icon's tile. The indigo that the panel's gradients start from, deep enough
+    // for white text on it and for a ring that stands out from the window.
     static QColor accent(ColorScheme::Scheme scheme);
     static QColor white();
     static QColor black();
@@ -36,8 +39,10 @@ public:
     static QColor controlBackground(ColorScheme::Scheme scheme);
     // Hairlines between rows and columns.
     static QColor separator(ColorScheme::Scheme scheme);
-    // Selected text and items: a blue deep enough for white text on it.
-    static QColor selection(ColorScheme::Scheme scheme);
+    // The track and the handle of a scroll bar: the handle stands out from the track at 3:1,
+    // and a little more under the pointer.
+    static QColor scrollBarGroove(ColorScheme::Scheme scheme);
+    static QColor scrollBarHandle(ColorScheme::Scheme scheme, bool hovered);
 
     // The tints as text: deeper in the light look and paler in the dark one than the tints
     // themselves, so that a coloured word stays readable (at least 4.5:1) on the window, the

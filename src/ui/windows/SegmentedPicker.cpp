@@ -72,7 +72,7 @@ void SegmentedPicker::changeEvent(QEvent* event) {
     }
 }
 
-// The chosen segment in the selection colour with a white label: the style's own pressed look
+// The chosen segment in the accent colour with a white label: the style's own pressed look
 // of a checked button is hardly darker than its neighbours, and in the dark look not at all.
 void SegmentedPicker::applyColors() {
     const ColorScheme::Scheme scheme = ColorScheme::of(this);
@@ -81,9 +81,9 @@ void SegmentedPicker::applyColors() {
         const bool chosen = button->isChecked();
         if (chosen) {
             QPalette colors = palette();
-            // Deeper than the selection: the style lightens and greys a button's colour, and
+            // Deeper than the accent: the style lightens and greys a button's colour, and
             // white must still read on what it makes of it.
-            colors.setColor(QPalette::Button, DesignColors::selection(scheme).darker(130));
+            colors.setColor(QPalette::Button, DesignColors::accent(scheme).darker(130));
             button->setPalette(colors);
             WidgetPalette::setForeground(*button, DesignColors::white());
         } else {

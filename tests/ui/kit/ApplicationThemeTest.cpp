@@ -3,7 +3,10 @@
 #include "support/Contrast.h"
 #include "support/PrivateBus.h"
 #include "support/ViewTestState.h"
+#include "ui/kit/DesignColors.h"
+#include "ui/kit/DesignGradients.h"
 #include "ui/kit/DesktopColorScheme.h"
+#include "ui/kit/ThemeStyle.h"
 #include "ui/panel/PopoverView.h"
 #include "ui/windows/OnboardingView.h"
 #include "ui/windows/SettingsView.h"
@@ -81,6 +84,25 @@ TEST(ApplicationThemePaletteTest, EveryRoleOfEveryGroupIsSetAndTextReadsOnItsGro
     }
 }
 
+// One accent in every window: the selection of the settings and the panel alike is the hue the
+// panel's gradients start from (not the desktop's blue), with white text reading on it and a ring
+// of it standing out from the window.
+TEST(ApplicationThemePaletteTest, SelectionsAndRingsTakeThePanelsAccent) {
+    for (const Scheme scheme : schemes) {
+        SCOPED_TRACE(nameOf(scheme));
+        const QColor accent = DesignColors::accent(scheme);
+        const QPalette palette = ApplicationTheme::palette(scheme);
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            EXPECT_EQ(palette.color(group, QPalette::Highlight), accent);
+        }
+        const QGradientStops stops = DesignGradients::primary(QRectF(0, 0, 10, 10), scheme).stops();
+        ASSERT_FALSE(stops.isEmpty());
+        EXPECT_NEAR(accent.hueF(), stops.front().second.hueF(), 0.02);
+        EXPECT_GE(contrast(DesignColors::white(), accent), 4.5);
+        EXPECT_GE(contrast(accent, DesignColors::windowBackground(scheme)), 3.0);
+    }
+}
+
 class ApplicationThemeTest : public testing::Test {
 protected:
     AppState& state() { return fixture_.state(); }
@@ -95,7 +117,9 @@ TEST_F(ApplicationThemeTest, TheApplicationTakesFusionAndTheWindowsSchemeAndGets
     {
         ApplicationTheme theme(state(), desktopWithout(Scheme::light));
         EXPECT_EQ(ApplicationTheme::instance(), &theme);
-        EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+        auto* style = qobject_cast<ThemeStyle*>(QApplication::style());
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->baseStyle()->name().toLower(), QStringLiteral("fusion"));
         EXPECT_EQ(QGuiApplication::palette(), ApplicationTheme::palette(Scheme::dark));
 
         state().setAppearance(Appearance::light);
