@@ -67,7 +67,13 @@ constexpr auto rows = std::to_array<Row>({
     {51, XK_BackSpace, "BackSpace"},
     {53, XK_Escape, "Escape"},
     {76, XK_KP_Enter, "KP_Enter"},
+    // Help on the keyboards the numbering comes from, where a PC keyboard has Insert.
+    {114, XK_Insert, "Insert"},
+    {115, XK_Home, "Home"},
+    {116, XK_Prior, "Prior"},
     {117, XK_Delete, "Delete"},
+    {119, XK_End, "End"},
+    {121, XK_Next, "Next"},
     {123, XK_Left, "Left"},
     {124, XK_Right, "Right"},
     {125, XK_Down, "Down"},
@@ -90,6 +96,8 @@ constexpr auto rows = std::to_array<Row>({
     {106, XK_F16, "F16"},
     {64, XK_F17, "F17"},
     {79, XK_F18, "F18"},
+    {80, XK_F19, "F19"},
+    {90, XK_F20, "F20"},
 });
 
 const Row* find(std::uint32_t virtualKeyCode) {

@@ -35,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyRow{51, XK_BackSpace, "BackSpace"}, KeyRow{117, XK_Delete, "Delete"},
                     KeyRow{53, XK_Escape, "Escape"}, KeyRow{123, XK_Left, "Left"},
                     KeyRow{126, XK_Up, "Up"}, KeyRow{122, XK_F1, "F1"}, KeyRow{96, XK_F5, "F5"},
-                    KeyRow{111, XK_F12, "F12"}));
+                    KeyRow{111, XK_F12, "F12"}, KeyRow{114, XK_Insert, "Insert"},
+                    KeyRow{115, XK_Home, "Home"}, KeyRow{119, XK_End, "End"},
+                    KeyRow{116, XK_Prior, "Prior"}, KeyRow{121, XK_Next, "Next"},
+                    KeyRow{80, XK_F19, "F19"}, KeyRow{90, XK_F20, "F20"}));
 
 TEST(KeySymbolTable, KeysWithoutAnXKeyHaveNoKeysym) {
     for (const std::uint32_t code : {10u, 52u, 54u, 55u, 200u}) {

@@ -1,9 +1,12 @@
 #include "ui/windows/HotkeyRecorder.h"
 
+#include "ui/kit/ShortcutKeySequence.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
 
@@ -101,6 +104,45 @@ TEST_F(HotkeyRecorderTest, RecordsTheCombinationBeforeTheFlagTurnsFalse) {
     }
     EXPECT_EQ(beeps, 0);
     EXPECT_TRUE(sink.text().isEmpty()) << "recorded keys are swallowed";
+}
+
+// The navigation keys, Insert, forward delete and the high function keys are recorded with their
+// modifiers, bind to exactly that key and are shown as this desktop writes them.
+TEST_F(HotkeyRecorderTest, NavigationAndHighFunctionKeysAreRecordedAndShown) {
+    struct Case {
+        int key;
+        quint32 nativeKeysym;
+        Qt::KeyboardModifiers modifiers;
+        std::uint32_t keyCode;
+    };
+    const Case cases[] = {
+        {Qt::Key_Home, 0xff50, Qt::ControlModifier, 115},
+        {Qt::Key_End, 0xff57, Qt::ControlModifier | Qt::ShiftModifier, 119},
+        {Qt::Key_PageUp, 0xff55, Qt::AltModifier, 116},
+        {Qt::Key_PageDown, 0xff56, Qt::MetaModifier, 121},
+        {Qt::Key_Insert, 0xff63, Qt::ControlModifier, 114},
+        {Qt::Key_Delete, 0xffff, Qt::ControlModifier, 117},
+        // The keypad's Home with Num Lock off: a keysym of its own, the same key.
+        {Qt::Key_Home, 0xff95, Qt::ControlModifier | Qt::KeypadModifier, 115},
+        {Qt::Key_F13, 0xffca, Qt::ControlModifier, 105},
+        {Qt::Key_F18, 0xffcf, Qt::ShiftModifier, 79},
+        {Qt::Key_F19, 0xffd0, Qt::ControlModifier, 80},
+        {Qt::Key_F20, 0, Qt::AltModifier | Qt::ShiftModifier, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        captured.clear();
+        startRecording();
+        press(c.key, c.modifiers, c.nativeKeysym);
+        ASSERT_EQ(captured.size(), 1u);
+        EXPECT_EQ(captured.front().keyCode, c.keyCode);
+        const QKeySequence expected(
+            QKeyCombination(c.modifiers & ~Qt::KeypadModifier, static_cast<Qt::Key>(c.key)));
+        EXPECT_EQ(ShortcutKeySequence::of(captured.front()), expected);
+        EXPECT_EQ(ShortcutKeySequence::text(captured.front()),
+                  expected.toString(QKeySequence::NativeText));
+    }
+    EXPECT_EQ(beeps, 0);
 }
 
 TEST_F(HotkeyRecorderTest, AKeyWithoutModifiersBeepsAndRecordingGoesOn) {
