@@ -83,6 +83,12 @@ void ActionBar::refresh() {
     primary_->setBoundKeys(shortcuts.enhance);
     primary_->setEnabled(panel_.isPrimaryEnabled());
     pill_->setGeneratingVariations(state.isGeneratingVariations());
+    // The button grows past its nominal width to fit its title and keys; the pill in its slot
+    // grows with it, so that nothing in the row moves when the two swap.
+    if (const int buttonWidth = primary_->sizeHint().width();
+        pill_->maximumWidth() != buttonWidth) {
+        pill_->setFixedWidth(buttonWidth);
+    }
     showBusy(busy);
 
     // Untrimmed on purpose: a draft of spaces is still something to clear.

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
@@ -28,6 +29,12 @@ QFont nameFont() {
     return DesignFonts::system(12, QFont::Medium);
 }
 
+// The fixed parts around the name: padding, the preset's symbol, the chevron and the two gaps.
+constexpr qreal chrome =
+    2 * Metrics::paddingX + Metrics::presetSymbolSize + Metrics::chevronSize + 2 * Metrics::spacing;
+// The least of the name that stays in sight when the header is short of room.
+constexpr qreal leastNameRoom = 48;
+
 } // namespace
 
 PresetMenu::PresetMenu(AppState& state, QWidget* parent)
@@ -36,7 +43,7 @@ PresetMenu::PresetMenu(AppState& state, QWidget* parent)
     , menu_(new QMenu(this)) {
     setObjectName(QStringLiteral("presetMenu"));
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     // A click leaves the keyboard with the editor, as the kit's buttons do.
     setFocusPolicy(Qt::TabFocus);
     menu_->setObjectName(QStringLiteral("presetMenuItems"));
@@ -57,6 +64,7 @@ void PresetMenu::refresh() {
     // A preset name's ampersands are text, not the mark of an Alt shortcut.
     setShortcut(QKeySequence());
     setAccessibleName(name);
+    setToolTip(name);
     updateGeometry();
     update();
 }
@@ -132,18 +140,26 @@ void PresetMenu::popUp() {
     menu_->popup(mapToGlobal(QPoint(0, height())));
 }
 
+qreal PresetMenu::nameRoom() const {
+    return std::max<qreal>(0, width() - chrome);
+}
+
+QString PresetMenu::shownText() const {
+    return QFontMetricsF(nameFont()).elidedText(text(), Qt::ElideRight, nameRoom());
+}
+
 QSize PresetMenu::sizeHint() const {
     const QFontMetricsF metrics(nameFont());
-    const qreal width = Metrics::presetSymbolSize + Metrics::spacing +
-                        metrics.horizontalAdvance(text()) + Metrics::spacing +
-                        Metrics::chevronSize + 2 * Metrics::paddingX;
+    const qreal width = chrome + metrics.horizontalAdvance(text());
     const qreal height =
         std::max(metrics.height(), Metrics::presetSymbolSize) + 2 * Metrics::paddingY;
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 
 QSize PresetMenu::minimumSizeHint() const {
-    return sizeHint();
+    const QSize whole = sizeHint();
+    return {std::min(whole.width(), static_cast<int>(std::ceil(chrome + leastNameRoom))),
+            whole.height()};
 }
 
 void PresetMenu::paintEvent(QPaintEvent*) {
@@ -160,12 +176,13 @@ void PresetMenu::paintEvent(QPaintEvent*) {
     Symbols::paint(painter, QRectF(x, content.top(), Metrics::presetSymbolSize, content.height()),
                    symbol_, Metrics::presetSymbolSize, DesignColors::secondary(scheme));
     x += Metrics::presetSymbolSize + Metrics::spacing;
-    const QFontMetricsF metrics(nameFont());
-    const qreal nameWidth = metrics.horizontalAdvance(text());
+    const QString shown = shownText();
+    const qreal nameWidth =
+        std::min(QFontMetricsF(nameFont()).horizontalAdvance(shown), nameRoom());
     painter.setFont(nameFont());
     painter.setPen(primary);
     painter.drawText(QRectF(x, content.top(), nameWidth + 1, content.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     x += nameWidth + Metrics::spacing;
     Symbols::paint(painter, QRectF(x, content.top(), Metrics::chevronSize, content.height()),
                    "chevron.down", Metrics::chevronSize, primary);

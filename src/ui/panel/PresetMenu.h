@@ -1,5 +1,6 @@
 // The preset picker of the panel header: a capsule naming the active preset
 // that opens a menu of the built-in presets and the user's custom presets.
+// A long custom name is elided rather than pushing the header's buttons out.
 // The menu's items are rebuilt each time it is about to show, so they always
 // reflect the presets, overrides and selection of that moment.
 #pragma once
@@ -34,6 +35,10 @@ public:
     void selectBuiltInPreset(Preset preset);
     void selectCustomPreset(const Uuid& id);
 
+    // The name as drawn: cut at the end with "…" when the header leaves too little room; the
+    // whole name is the tooltip.
+    QString shownText() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -42,6 +47,7 @@ protected:
 
 private:
     bool isCustomized(Preset preset) const;
+    qreal nameRoom() const;
     void addBuiltInSection();
     void addCustomSection();
     void popUp();

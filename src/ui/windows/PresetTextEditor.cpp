@@ -58,18 +58,22 @@ PresetTextEditor::PresetTextEditor(int editorHeight, QWidget* parent)
     });
 }
 
-// The wheel scrolls the editor while it has somewhere to go, then the form around it: an
-// editor at its end would otherwise swallow the rest of the gesture.
+// The form is a long page of these editors: the wheel turns the page, and only an editor the user
+// is working in (one with the keyboard) scrolls its own text first, as long as it has somewhere to
+// go, so that the rest of the gesture moves the page on.
 bool PresetTextEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched != editor_->viewport() || event->type() != QEvent::Wheel) {
         return QWidget::eventFilter(watched, event);
     }
     auto* wheel = static_cast<QWheelEvent*>(event);
     const int delta = wheel->angleDelta().y();
+    if (delta == 0) {
+        return QWidget::eventFilter(watched, event);
+    }
     const QScrollBar* own = editor_->verticalScrollBar();
     const bool canScroll =
         delta > 0 ? own->value() > own->minimum() : own->value() < own->maximum();
-    if (delta == 0 || canScroll) {
+    if (editor_->hasFocus() && canScroll) {
         return QWidget::eventFilter(watched, event);
     }
     for (QWidget* above = parentWidget(); above != nullptr; above = above->parentWidget()) {

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -223,6 +224,42 @@ TEST_F(ActionBarTest, AdvancedTogglesAndItsDotMarksNonDefaultOptions) {
     state().setAudience("   ");
     settle();
     EXPECT_FALSE(advanced->showsDot());
+}
+
+// The pill takes the primary button's place and size, so that nothing in the row moves when a
+// request starts or ends.
+TEST_F(ActionBarTest, NothingMovesWhenARequestStartsOrEnds) {
+    ReduceMotion::setOverride(true);
+    state().setInputText("a draft");
+    panel_.refreshNow();
+    settle();
+    const auto row = [&] {
+        std::vector<QRect> shown;
+        for (QWidget* widget : bar_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (widget->isVisible() && widget != bar_.workingPill() &&
+                widget != bar_.primaryButton()) {
+                shown.push_back(widget->geometry());
+            }
+        }
+        return shown;
+    };
+    const QRect button = bar_.primaryButton()->geometry();
+    const std::vector<QRect> others = row();
+    ASSERT_GE(others.size(), 2u);
+
+    state().setIsEnhancing(true);
+    panel_.refreshNow();
+    settle();
+    ASSERT_TRUE(bar_.workingPill()->isVisible());
+    EXPECT_EQ(bar_.workingPill()->geometry(), button);
+    EXPECT_EQ(row(), others);
+
+    state().setIsEnhancing(false);
+    panel_.refreshNow();
+    settle();
+    EXPECT_EQ(bar_.primaryButton()->geometry(), button);
+    EXPECT_EQ(row(), others);
+    ReduceMotion::setOverride(std::nullopt);
 }
 
 // Starting and ending a request swaps the primary button and the pill in one

@@ -28,6 +28,7 @@ TEST_F(PanelStatusCapsuleTest, LongModelIsCutInTheMiddle) {
     EXPECT_TRUE(shown.startsWith(QStringLiteral("org-")));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("-instruct")));
     EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_EQ(footer_.statusCapsule()->toolTip(), model) << "the whole identifier is the tooltip";
 }
 
 } // namespace

@@ -93,6 +93,35 @@ TEST_F(PresetMenuTest, AnAmpersandInAPresetNameIsShownAndBindsNoKey) {
     }));
 }
 
+// A long custom name is cut at its end with "…" where the header has no room for it, and the
+// round buttons keep their place; the whole name is the tooltip.
+TEST_F(PresetMenuTest, ALongNameIsElidedAndTheButtonsStayInTheHeader) {
+    const Uuid id = state().addCustomPreset();
+    auto preset = state().customPresets()[0];
+    const QString name = QStringLiteral("Quarterly board update for the investors, long form");
+    preset.name = name.toStdString();
+    state().updateCustomPreset(preset);
+    state().setActiveCustomPresetID(id);
+    header_.refresh();
+    header_.resize(440, header_.sizeHint().height());
+    ViewTestState::processEvents();
+
+    PresetMenu* chip = header_.presetMenu();
+    EXPECT_EQ(chip->toolTip(), name);
+    EXPECT_TRUE(chip->shownText().endsWith(QChar(0x2026))) << chip->shownText().toStdString();
+    EXPECT_TRUE(name.startsWith(chip->shownText().chopped(1)));
+    auto* history = header_.findChild<QWidget*>(QStringLiteral("historyButton"));
+    ASSERT_NE(history, nullptr);
+    EXPECT_LE(chip->geometry().right(), history->geometry().left());
+    EXPECT_LE(header_.childrenRect().right(), header_.width());
+
+    preset.name = "Short";
+    state().updateCustomPreset(preset);
+    header_.refresh();
+    ViewTestState::processEvents();
+    EXPECT_EQ(chip->shownText(), QStringLiteral("Short")) << "a short name is shown whole";
+}
+
 TEST_F(PresetMenuTest, OnlyActiveOverridesWithContentAreMarkedCustomized) {
     const auto stored = [](const char* raw, std::optional<std::string> instructions,
                            std::optional<ImagePromptStructure> image, bool active) {

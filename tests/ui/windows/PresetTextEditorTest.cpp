@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <cstdlib>
@@ -28,11 +29,14 @@ protected:
     ViewTestState fixture_;
 };
 
-// The wheel over a preset editor scrolls the editor while it can go on, then the form.
-TEST_F(PresetTextEditorTest, TheWheelOverAnEditorAtItsEndScrollsTheForm) {
+// The wheel over a preset editor turns the form's page; only the editor being typed in scrolls its
+// own text first, then hands the rest of the gesture to the form.
+TEST_F(PresetTextEditorTest, TheWheelScrollsAnEditorOnlyWhileItHasTheKeyboard) {
     SettingsView view(state());
     view.resize(SettingsView::formWidth, SettingsView::formMinimumHeight);
     view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     ViewTestState::processEvents();
     QPlainTextEdit* editor = view.findChild<PresetTextEditor*>()->editor();
     view.scrollArea()->ensureWidgetVisible(editor);
@@ -48,10 +52,18 @@ TEST_F(PresetTextEditorTest, TheWheelOverAnEditorAtItsEndScrollsTheForm) {
         ViewTestState::processEvents();
     };
 
+    ASSERT_FALSE(editor->hasFocus());
     own->setValue(own->minimum());
+    form->setValue(form->minimum());
+    wheelDown();
+    EXPECT_GT(form->value(), form->minimum()) << "the page turns past an editor not typed in";
+    EXPECT_EQ(own->value(), own->minimum());
+
+    editor->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(editor->hasFocus());
     int formAt = form->value();
     wheelDown();
-    EXPECT_GT(own->value(), own->minimum()) << "the editor scrolls first";
+    EXPECT_GT(own->value(), own->minimum()) << "the editor typed in scrolls first";
     EXPECT_EQ(form->value(), formAt);
 
     own->setValue(own->maximum());
