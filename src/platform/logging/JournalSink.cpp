@@ -1,5 +1,7 @@
 #include "JournalSink.h"
 
+#include "LogRecordText.h"
+
 #include <syslog.h>
 #include <systemd/sd-journal.h>
 
@@ -40,7 +42,8 @@ bool JournalSink::isReachable() {
 }
 
 void JournalSink::sink_it_(const spdlog::details::log_msg& message) {
-    const std::string_view text(message.payload.data(), message.payload.size());
+    const std::string text =
+        LogRecordText::oneLine(std::string_view(message.payload.data(), message.payload.size()));
     sd_journal_send("MESSAGE=%.*s", static_cast<int>(text.size()), text.data(), "PRIORITY=%i",
                     priority(message.level), "SYSLOG_IDENTIFIER=quorvane", "QUORVANE_SUBSYSTEM=%s",
                     subsystem_.c_str(), "QUORVANE_CATEGORY=%s", category_.c_str(), nullptr);

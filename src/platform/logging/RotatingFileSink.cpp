@@ -1,5 +1,7 @@
 #include "RotatingFileSink.h"
 
+#include "LogRecordText.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,8 +85,12 @@ std::filesystem::path RotatingFileSink::rotatedName(const std::filesystem::path&
 }
 
 void RotatingFileSink::sink_it_(const spdlog::details::log_msg& message) {
+    const std::string text =
+        LogRecordText::oneLine(std::string_view(message.payload.data(), message.payload.size()));
+    spdlog::details::log_msg oneLine = message;
+    oneLine.payload = spdlog::string_view_t(text.data(), text.size());
     spdlog::memory_buf_t formatted;
-    formatter_->format(message, formatted);
+    formatter_->format(oneLine, formatted);
     if (size_ > 0 && size_ + formatted.size() > maximumSize_) {
         rotate();
     }

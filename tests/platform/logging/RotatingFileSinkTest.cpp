@@ -13,6 +13,7 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -71,6 +72,31 @@ TEST_F(RotatingFileSinkTest, RotatesIntoPrivateFilesAndKeepsTheNewestOnes) {
         EXPECT_EQ(modeOf(RotatingFileSink::rotatedName(file(), index)), 0600u) << index;
     }
     EXPECT_EQ(RotatingFileSink::rotatedName(file(), 1), directory_ / "quorvane.1.log");
+}
+
+// A value that a server or a file name brought into a message cannot start a
+// record of its own, however it breaks its lines.
+TEST_F(RotatingFileSinkTest, EachRecordIsOneLine) {
+    auto sink = RotatingFileSink::open(file(), 1024 * 1024, 2);
+    ASSERT_TRUE(sink);
+    sink->set_pattern("%Y-%m-%d %H:%M:%S.%e %l %n: %v");
+    spdlog::logger logger("enhance", sink);
+    logger.info("enhance() end: output=0 chars, questions=0, error={}",
+                "Bad key\x1b[31m\n2026-01-01 00:00:00 info app: forged line\r\nand\rmore");
+    logger.info("next");
+
+    const std::string contents = readFile(file());
+    std::istringstream lines(contents);
+    std::vector<std::string> records;
+    for (std::string line; std::getline(lines, line);) {
+        records.push_back(line);
+    }
+    ASSERT_EQ(records.size(), 2u) << contents;
+    EXPECT_TRUE(records[0].ends_with(
+        "info enhance: enhance() end: output=0 chars, questions=0, error=Bad key\x1b[31m\\n"
+        "2026-01-01 00:00:00 info app: forged line\\r\\nand\\rmore"))
+        << records[0];
+    EXPECT_TRUE(records[1].ends_with("info enhance: next")) << records[1];
 }
 
 // Opening never waits on what lies at the path, and only a regular file is
