@@ -156,6 +156,9 @@ CurlTransferResult CurlTransfer::perform(std::stop_token stop) {
     if (bodyTooLarge_) {
         throw HttpTransportError("The response body exceeds 32 MiB and was refused");
     }
+    if (endedOnLargeHeaders(code)) {
+        throw HttpTransportError(headersTooLargeDescription);
+    }
     if (code != CURLE_OK) {
         throw HttpTransportError(describe(code));
     }
@@ -229,11 +232,25 @@ std::size_t CurlTransfer::onHeader(char* data, std::size_t size, std::size_t cou
     return transfer->acceptHeaderLine(std::string_view(data, length)) ? length : 0;
 }
 
+bool CurlTransfer::endedOnLargeHeaders(CURLcode code) const {
+    return headersTooLarge_ || (code == CURLE_OUT_OF_MEMORY && inHeaders_);
+}
+
 bool CurlTransfer::acceptHeaderLine(std::string_view line) {
+    headerBytes_ += line.size();
+    if (headerBytes_ > maximumHeaderSize) {
+        headersTooLarge_ = true;
+        return false;
+    }
     // Every status line starts a new response (an interim 100, a proxy's
     // answer): only the headers of the last one are the response's.
     if (line.starts_with("HTTP/")) {
         response_.headers.clear();
+        inHeaders_ = true;
+        return true;
+    }
+    if (trimmedField(line).empty()) {
+        inHeaders_ = false;
         return true;
     }
     const auto colon = line.find(':');

@@ -27,6 +27,11 @@ class CurlTransfer {
 public:
     // Bodies above this size are refused rather than held in memory.
     static constexpr std::size_t maximumBodySize = std::size_t{32} * 1024 * 1024;
+    // So are response headers above this size in all, below libcurl's own
+    // limit of 300 KiB, so that the refusal is always this session's.
+    static constexpr std::size_t maximumHeaderSize = std::size_t{256} * 1024;
+    static constexpr const char* headersTooLargeDescription =
+        "The server's reply headers were too large.";
 
     // The request's headers must already be checked for line breaks. The
     // request's body is sent from where it is, so the request must outlive
@@ -52,6 +57,9 @@ private:
     void forgetRequest();
     void setHeaders(const HttpRequest& request);
     bool acceptHeaderLine(std::string_view line);
+    // Whether the transfer ended on headers over a limit, this session's or
+    // libcurl's for a single line, which it reports as running out of memory.
+    bool endedOnLargeHeaders(CURLcode code) const;
     // The transfer's result, or nothing when stop came first.
     std::optional<CURLcode> run(std::stop_token stop);
     std::string describe(CURLcode code) const;
@@ -87,6 +95,9 @@ private:
     Lease handles_;
     bool expectsBody_ = true;
     bool bodyTooLarge_ = false;
+    std::size_t headerBytes_ = 0;
+    bool headersTooLarge_ = false;
+    bool inHeaders_ = false;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
     HttpResponse response_;
 };

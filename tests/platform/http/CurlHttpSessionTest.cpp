@@ -208,6 +208,15 @@ void PrintTo(const TransportFailure& row, std::ostream* out) {
     *out << row.label;
 }
 
+// A 200 response with `count` headers of `size` bytes each, then a small body.
+std::string manyHeaders(int count, std::size_t size) {
+    std::string reply = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < count; ++i) {
+        reply += "X-Header-" + std::to_string(i) + ": " + std::string(size, 'b') + "\r\n";
+    }
+    return reply + "Content-Length: 2\r\n\r\n{}";
+}
+
 class TransportFailureTest : public testing::TestWithParam<TransportFailure> {};
 
 TEST_P(TransportFailureTest, ThrowsAReadableTransportError) {
@@ -238,10 +247,25 @@ INSTANTIATE_TEST_SUITE_P(
                          "", "Transferred a partial file"},
         TransportFailure{"DeclaredOver32MiB",
                          "HTTP/1.1 200 OK\r\nContent-Length: 33554433\r\n\r\nabc", "", "32 MiB"},
+        // One line over libcurl's limit for a single header, which it reports as out of memory.
+        TransportFailure{"OneHugeHeader",
+                         "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(150 * 1024, 'a') +
+                             "\r\nContent-Length: 2\r\n\r\n{}",
+                         "", "The server's reply headers were too large."},
+        TransportFailure{"ManyHeaders", manyHeaders(4000, 90), "",
+                         "The server's reply headers were too large."},
         TransportFailure{"FileScheme", "", "file:///etc/passwd", "Unsupported protocol"},
         TransportFailure{"FtpScheme", "", "ftp://127.0.0.1/", "Unsupported protocol"},
         TransportFailure{"NotAUrl", "", "http://exa mple.com/", "URL"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(CurlHttpSessionTest, ReadsHeadersUpToTheLimit) {
+    RawSocketPeer peer(manyHeaders(2000, 90)); // about 210 KiB
+    const auto response = session.send(get(peer.url("/")), {});
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(response.body, "{}");
+    EXPECT_EQ(response.header("X-Header-1999"), std::string(90, 'b'));
+}
 
 TEST_F(CurlHttpSessionTest, StopDuringTheRequestEndsItPromptly) {
     LoopbackServer server;
