@@ -19,23 +19,42 @@ std::optional<Url> baseURLOrDefault(const ProviderConfig& config) {
     return ProviderConfig::config(ProviderID::anthropic).baseURL;
 }
 
-// The "text" blocks of the reply joined in order and trimmed; other block
-// types (tool use, thinking) are skipped. A reported failure or a refusal
-// without text is thrown as such, anything else without text as emptyResponse.
+// A reply is the prompt only when the model finished ("end_turn", a stop
+// sequence), or the reply names no reason. A reason this code does not know
+// is taken as finished too.
+bool isFinished(const std::optional<std::string>& reason) {
+    return !reason || (*reason != "max_tokens" && *reason != "model_context_window_exceeded" &&
+                       *reason != "refusal" && *reason != "tool_use" && *reason != "pause_turn");
+}
+
+// The "text" blocks of the reply joined in order and trimmed, when the model
+// finished; other block types (tool use, thinking) are skipped. Every other
+// outcome is thrown: a reported failure as the service's error, a reply cut
+// at a length limit, a refusal or a tool call as such, and anything else
+// without text as emptyResponse.
 std::string replyText(std::string body, const std::optional<std::string>& key) {
     const auto reply = ReplyReader::messages(body);
     if (!reply) {
         throw ProviderError::emptyResponse();
     }
-    if (reply->error) {
-        throw ProviderHttp::failureInReply(reply->error->status, std::move(body), key);
-    }
     std::string text = Text::trimmed(reply->text);
-    if (!text.empty()) {
+    // An error object beside a finished text is the service's noise, not a failure of this reply.
+    if (!text.empty() && isFinished(reply->stopReason)) {
         return text;
     }
-    if (reply->stopReason == "refusal") {
+    if (reply->error) {
+        throw ProviderHttp::failureInReply(*reply->error, key);
+    }
+    const std::string reason = reply->stopReason.value_or("");
+    if (reason == "max_tokens" || reason == "model_context_window_exceeded") {
+        throw ProviderError::lengthLimit();
+    }
+    if (reason == "refusal") {
         throw ProviderError::refused("The model declined this request.");
+    }
+    // A paused turn is the service still working on a tool of its own.
+    if (reason == "tool_use" || reason == "pause_turn") {
+        throw ProviderError::toolCall();
     }
     throw ProviderError::emptyResponse();
 }

@@ -175,7 +175,77 @@ std::size_t appendEscaped(std::string& out, std::string_view text, std::size_t a
     return text.size();
 }
 
+std::optional<unsigned> hexQuad(std::string_view text, std::size_t at) {
+    if (at + 4 > text.size()) {
+        return std::nullopt;
+    }
+    unsigned value = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        const char c = text[i];
+        value <<= 4;
+        if (c >= '0' && c <= '9') {
+            value |= static_cast<unsigned>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            value |= static_cast<unsigned>(c - 'a' + 10);
+        } else if (c >= 'A' && c <= 'F') {
+            value |= static_cast<unsigned>(c - 'A' + 10);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
+bool isHighSurrogate(unsigned unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(unsigned unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The text with every \u escape of a surrogate that is not half of a pair
+// written as \ufffd. A backslash only ever stands inside a string of valid
+// JSON, so each one starts an escape wherever it is.
+std::string withoutLoneSurrogates(std::string_view text) {
+    std::string out;
+    std::size_t runStart = 0;
+    for (std::size_t i = text.find('\\'); i != std::string_view::npos; i = text.find('\\', i)) {
+        if (i + 1 >= text.size() || text[i + 1] != 'u') {
+            i += 2; // the escaped character, a backslash among them
+            continue;
+        }
+        const auto unit = hexQuad(text, i + 2);
+        if (!unit || (!isHighSurrogate(*unit) && !isLowSurrogate(*unit))) {
+            i += 2;
+            continue;
+        }
+        constexpr std::size_t escapeLength = 6;
+        if (isHighSurrogate(*unit) && text.substr(i + escapeLength, 2) == "\\u") {
+            const auto next = hexQuad(text, i + escapeLength + 2);
+            if (next && isLowSurrogate(*next)) {
+                i += 2 * escapeLength;
+                continue;
+            }
+        }
+        out.append(text, runStart, i - runStart);
+        out += "\\ufffd";
+        i += escapeLength;
+        runStart = i;
+    }
+    out.append(text, runStart, text.size() - runStart);
+    return out;
+}
+
 } // namespace
+
+std::optional<std::string> NetworkJson::repaired(std::string_view text) {
+    std::string repaired = withoutLoneSurrogates(Text::withReplacementCharacters(text));
+    if (repaired == text) {
+        return std::nullopt;
+    }
+    return repaired;
+}
 
 bool NetworkJson::nestsTooDeeply(std::string_view text) {
     return nestsDeeperThan(text, maxDepth);

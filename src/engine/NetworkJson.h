@@ -27,6 +27,11 @@ public:
     // value (malformed, truncated, ill-formed UTF-8) or nests too deeply.
     static std::optional<nlohmann::json> parse(std::string_view text);
 
+    // The text with what no JSON reader takes but a server may still send
+    // replaced by U+FFFD: ill-formed UTF-8 bytes, and \u escapes of lone
+    // surrogates (written as \ufffd). Nothing when there is none.
+    static std::optional<std::string> repaired(std::string_view text);
+
     // The member as text, or null when the value is not an object or the
     // member is absent or not a string.
     static const std::string* stringMember(const nlohmann::json& object, const char* name);

@@ -12,23 +12,52 @@ namespace quorvane {
 
 namespace {
 
-// The first choice's message content, trimmed; a reported failure or a
-// refusal is thrown as such, anything else without text as emptyResponse.
+// A reply is the prompt only when the server says the model finished: "stop",
+// or no reason at all, as some local servers send it. A reason this code does
+// not know is taken as finished too, since servers name their own ends.
+bool isFinished(const std::optional<std::string>& reason) {
+    return !reason || (*reason != "length" && *reason != "content_filter" &&
+                       *reason != "tool_calls" && *reason != "function_call" && *reason != "error");
+}
+
+// The first choice's message content when the model finished. Every other
+// outcome is thrown: a reported failure as the service's error, a reply cut
+// at the length limit (with or without text, which is how reasoning models
+// run out), a filtered one, a tool call or a refusal as such, and anything
+// else without text as emptyResponse.
 std::string replyText(std::string body, const std::optional<std::string>& key) {
     const auto reply = ReplyReader::chatCompletion(body);
     if (!reply) {
         throw ProviderError::emptyResponse();
     }
-    if (reply->error) {
-        throw ProviderHttp::failureInReply(reply->error->status, std::move(body), key);
+    if (reply->choiceError) {
+        throw ProviderHttp::failureInReply(*reply->choiceError, key);
     }
-    if (reply->content && !reply->content->empty()) {
+    const bool hasText = reply->content && !reply->content->empty();
+    // An error object beside a finished text is the service's noise, not a failure of this reply.
+    if (hasText && isFinished(reply->finishReason)) {
         return std::move(*reply->content);
+    }
+    if (reply->error) {
+        throw ProviderHttp::failureInReply(*reply->error, key);
+    }
+    const std::string reason = reply->finishReason.value_or("");
+    if (reason == "length") {
+        throw ProviderError::lengthLimit();
+    }
+    if (reason == "content_filter") {
+        throw ProviderError::contentFiltered();
+    }
+    if (reason == "error") {
+        throw ProviderHttp::failureInReply(ReplyError{}, key);
+    }
+    if (reply->callsTool || reason == "tool_calls" || reason == "function_call") {
+        throw ProviderError::toolCall();
     }
     if (reply->refusal && !reply->refusal->empty()) {
         throw ProviderError::refused(
             "The model declined: " +
-            Text::prefix(*reply->refusal, ProviderError::shownMessageLength));
+            Text::prefix(Text::shownOnOneLine(*reply->refusal), ProviderError::shownMessageLength));
     }
     throw ProviderError::emptyResponse();
 }
@@ -116,7 +145,12 @@ std::vector<std::string> OpenAICompatibleProvider::fetchModels(std::stop_token s
         .body = {},
         .timeout = std::chrono::seconds(30),
     };
-    return ProviderHttp::modelIdentifiers(ProviderHttp::send(session_, request, stop, apiKey_));
+    // An Ollama server has no model until the user pulls one; say how.
+    const std::string_view noModels =
+        id() == ProviderID::ollama ? "No models found. Pull one with `ollama pull`, then refresh."
+                                   : ProviderHttp::noModelsMessage;
+    return ProviderHttp::modelIdentifiers(ProviderHttp::send(session_, request, stop, apiKey_),
+                                          noModels);
 }
 
 } // namespace quorvane

@@ -45,6 +45,15 @@ std::string describe(ProviderError::Case kind, const std::string& text, int stat
         return "The model returned an empty response. Try again.";
     case Case::refused:
         return text;
+    case Case::lengthLimit:
+        return "The model stopped at its length limit before the prompt was finished. Try again, "
+               "or pick a shorter length.";
+    case Case::contentFiltered:
+        return "The provider's content filter blocked the reply.";
+    case Case::toolCall:
+        return "The model answered with a tool call instead of text. Pick another model.";
+    case Case::noModels:
+        return text;
     }
     return {};
 }
@@ -55,7 +64,9 @@ ProviderError::ProviderError(Case kind, std::string text, int status)
     : kind_(kind)
     , text_(std::move(text))
     , status_(status)
-    , description_(describe(kind_, text_, status_)) {}
+    // Server text (an error message, a refusal) is data: it must not restyle
+    // the banner or a terminal, nor break a report or log line.
+    , description_(Text::shownOnOneLine(describe(kind_, text_, status_))) {}
 
 ProviderError ProviderError::missingAPIKey(std::string providerName) {
     return {Case::missingAPIKey, std::move(providerName), 0};
@@ -101,6 +112,22 @@ ProviderError ProviderError::refused(std::string message) {
     return {Case::refused, std::move(message), 0};
 }
 
+ProviderError ProviderError::lengthLimit() {
+    return {Case::lengthLimit, {}, 0};
+}
+
+ProviderError ProviderError::contentFiltered() {
+    return {Case::contentFiltered, {}, 0};
+}
+
+ProviderError ProviderError::toolCall() {
+    return {Case::toolCall, {}, 0};
+}
+
+ProviderError ProviderError::noModels(std::string message) {
+    return {Case::noModels, std::move(message), 0};
+}
+
 std::string ProviderError::code() const {
     switch (kind_) {
     case Case::missingAPIKey:
@@ -125,14 +152,23 @@ std::string ProviderError::code() const {
         return "empty_response";
     case Case::refused:
         return "refused";
+    case Case::lengthLimit:
+        return "length_limit";
+    case Case::contentFiltered:
+        return "content_filter";
+    case Case::toolCall:
+        return "tool_call";
+    case Case::noModels:
+        return "no_models";
     }
     return "unknown";
 }
 
 // Only these members are ever shown: whatever else a service echoes back
 // (a key, a request dump, an HTML page) stays out of the banner.
+// The cut counts what is shown: control characters are gone before it.
 std::string ProviderError::extractMessage(std::string_view body) {
-    return Text::prefix(bodyMessage(body), shownMessageLength);
+    return Text::prefix(Text::shownOnOneLine(bodyMessage(body)), shownMessageLength);
 }
 
 std::string ProviderError::bodyMessage(std::string_view body) {

@@ -24,6 +24,10 @@ public:
         contextLimitExceeded,
         emptyResponse,
         refused,
+        lengthLimit,
+        contentFiltered,
+        toolCall,
+        noModels,
     };
 
     static ProviderError missingAPIKey(std::string providerName);
@@ -38,6 +42,15 @@ public:
     static ProviderError emptyResponse();
     // The model answered, but declined to do what was asked; the message is shown as it is.
     static ProviderError refused(std::string message);
+    // The reply stopped at the model's output limit: what came is not the whole prompt.
+    static ProviderError lengthLimit();
+    // The service's content filter held the reply back.
+    static ProviderError contentFiltered();
+    // The model asked to call a tool instead of writing the prompt.
+    static ProviderError toolCall();
+    // The server answered the model-list request with an empty list; the
+    // message says where models come from.
+    static ProviderError noModels(std::string message);
 
     Case kind() const { return kind_; }
     // The text payload: provider name, message, description or response body; empty for the others.
@@ -45,6 +58,7 @@ public:
     // The status code of an http error; 0 for the others.
     int status() const { return status_; }
 
+    // One line, without control characters, whatever the server sent.
     const std::string& errorDescription() const { return description_; }
     std::string code() const;
     const char* what() const noexcept override { return description_.c_str(); }

@@ -138,9 +138,11 @@ ProviderError ProviderHttp::failure(int status, std::string body,
     return ProviderError::http(status, withoutEchoedKey(std::move(body), key));
 }
 
-ProviderError ProviderHttp::failureInReply(std::optional<int> reportedStatus, std::string body,
+ProviderError ProviderHttp::failureInReply(const ReplyError& error,
                                            const std::optional<std::string>& key) {
-    return failure(reportedStatus.value_or(unreportedFailureStatus), std::move(body), key);
+    // Written as an error body of its own: the message may come from inside a choice.
+    std::string body = R"({"error":{"message":)" + NetworkJson::quoted(error.message) + "}}";
+    return failure(error.status.value_or(unreportedFailureStatus), std::move(body), key);
 }
 
 std::optional<std::string> ProviderHttp::headerSafeKey(const std::optional<std::string>& key) {
@@ -154,19 +156,31 @@ std::optional<std::string> ProviderHttp::headerSafeKey(const std::optional<std::
     return trimmed;
 }
 
-std::vector<std::string> ProviderHttp::modelIdentifiers(std::string_view body) {
-    const auto json = NetworkJson::parse(body);
+std::vector<std::string> ProviderHttp::modelIdentifiers(std::string_view body,
+                                                        std::string_view noModels) {
+    auto json = NetworkJson::parse(body);
+    if (!json) {
+        if (const auto mended = NetworkJson::repaired(body)) {
+            json = NetworkJson::parse(*mended);
+        }
+    }
     if (!json || !json->is_object()) {
         throw ProviderError::emptyResponse();
     }
     const auto data = json->find("data");
-    if (data == json->end() || !data->is_array()) {
+    if (data == json->end() || !(data->is_array() || data->is_null())) {
         throw ProviderError::emptyResponse();
+    }
+    // A local server without any model pulled answers with null or [].
+    if (data->empty()) {
+        throw ProviderError::noModels(std::string(noModels));
     }
     std::vector<std::string> identifiers;
     for (const auto& element : *data) {
         if (const auto* id = NetworkJson::stringMember(element, "id")) {
-            identifiers.push_back(*id);
+            // The names are shown in a picker: a server's name is data, never a line break or
+            // an escape sequence.
+            identifiers.push_back(Text::shownOnOneLine(*id));
         }
     }
     if (identifiers.empty()) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ProviderError.h"
+#include "ReplyReader.h"
 #include "platform/http/HttpRequest.h"
 
 #include <optional>
@@ -33,11 +34,12 @@ public:
     static ProviderError failure(int status, std::string body,
                                  const std::optional<std::string>& key);
 
-    // The http error for a 2xx reply whose body carries an error object, as
-    // services that fail once the answer has begun send it: the status the
-    // object reports, or 502 when it reports none (the service behind failed),
-    // with the key blanked as failure() does.
-    static ProviderError failureInReply(std::optional<int> reportedStatus, std::string body,
+    // The http error for a 2xx reply that carries an error object (at its top
+    // or in its choice), as services that fail once the answer has begun send
+    // it: the status the object reports, or 502 when it reports none (the
+    // service behind failed), and its message, with the key blanked as
+    // failure() does.
+    static ProviderError failureInReply(const ReplyError& error,
                                         const std::optional<std::string>& key);
 
     // The key trimmed, or nothing when it is absent, blank or holds a control
@@ -45,9 +47,15 @@ public:
     // further headers into the request.
     static std::optional<std::string> headerSafeKey(const std::optional<std::string>& key);
 
+    static constexpr std::string_view noModelsMessage = "No models found at this server.";
+
     // The "id" texts of the "data" array, sorted ascending (byte order, so
-    // upper case first; duplicates kept). Throws emptyResponse when there are none.
-    static std::vector<std::string> modelIdentifiers(std::string_view body);
+    // upper case first; duplicates kept), each without control characters and
+    // on one line. An empty or null array throws noModels with the message
+    // given; a body of another shape, or elements without a text "id",
+    // throw emptyResponse. Ill-formed UTF-8 is read as U+FFFD.
+    static std::vector<std::string> modelIdentifiers(std::string_view body,
+                                                     std::string_view noModels = noModelsMessage);
 };
 
 } // namespace quorvane

@@ -16,11 +16,15 @@ namespace ondemand = simdjson::ondemand;
 
 using Value = ondemand::value;
 
+// A string the reader cannot unescape (a lone surrogate escape): the body is
+// given up on, to be read again once repaired.
+struct UnreadableString {};
+
 // Every member of the body's root object, in order, handed to visit(name,
 // value), which returns false to give up on the body. A value that visit
 // leaves unread, or reads only in part, is stepped over.
 template <typename Visit>
-bool eachMember(const std::string& body, Visit&& visit) {
+bool eachMember(const std::string& body, Visit&& visit) try {
     if (NetworkJson::nestsTooDeeply(body)) {
         return false;
     }
@@ -52,6 +56,24 @@ bool eachMember(const std::string& body, Visit&& visit) {
     // Nothing may follow the root object; past its end there is no location.
     const char* rest = nullptr;
     return document.current_location().get(rest) != simdjson::SUCCESS;
+} catch (const UnreadableString&) {
+    return false;
+}
+
+// Read once as it came and, when that fails on what NetworkJson::repaired()
+// mends, once more from the mended copy. A sound reply pays nothing for this.
+template <typename Reply, typename Read>
+std::optional<Reply> readRepairing(const std::string& body, Read read) {
+    Reply reply;
+    if (read(body, reply)) {
+        return reply;
+    }
+    const auto mended = NetworkJson::repaired(body);
+    if (!mended) {
+        return std::nullopt;
+    }
+    reply = Reply{};
+    return read(*mended, reply) ? std::optional(std::move(reply)) : std::nullopt;
 }
 
 // Each member of an object value; false when the value is not an object or is malformed.
@@ -79,10 +101,12 @@ bool isType(Value& value, ondemand::json_type type) {
 }
 
 std::optional<std::string_view> unescaped(Value& value) {
-    std::string_view text;
-    if (!isType(value, ondemand::json_type::string) ||
-        value.get_string().get(text) != simdjson::SUCCESS) {
+    if (!isType(value, ondemand::json_type::string)) {
         return std::nullopt;
+    }
+    std::string_view text;
+    if (value.get_string().get(text) != simdjson::SUCCESS) {
+        throw UnreadableString{};
     }
     return text;
 }
@@ -98,6 +122,18 @@ std::optional<std::string> trimmedText(Value& value) {
     return found ? std::optional<std::string>(Text::trimmed(*found)) : std::nullopt;
 }
 
+bool isNonEmptyArray(Value& value) {
+    ondemand::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS) {
+        return false;
+    }
+    for (auto element : array) {
+        (void)element;
+        return true;
+    }
+    return false;
+}
+
 std::optional<int> failureStatus(Value& value) {
     std::int64_t code = 0;
     if (!isType(value, ondemand::json_type::number) ||
@@ -105,49 +141,6 @@ std::optional<int> failureStatus(Value& value) {
         return std::nullopt;
     }
     return static_cast<int>(code);
-}
-
-// An error object counts only when it carries a text message.
-std::optional<ReplyError> replyError(Value& value) {
-    bool hasMessage = false;
-    ReplyError error;
-    eachObjectMember(value, [&](std::string_view name, Value& member) {
-        if (name == "message") {
-            hasMessage = text(member).has_value();
-        } else if (name == "code") {
-            error.status = failureStatus(member);
-        }
-    });
-    return hasMessage ? std::optional(error) : std::nullopt;
-}
-
-// The first choice's message; further choices are stepped over unread.
-void readFirstChoice(Value& choices, ChatCompletionReply& reply) {
-    ondemand::array array;
-    if (choices.get_array().get(array) != simdjson::SUCCESS) {
-        return;
-    }
-    for (auto element : array) {
-        Value choice;
-        if (element.get(choice) != simdjson::SUCCESS) {
-            return;
-        }
-        eachObjectMember(choice, [&](std::string_view name, Value& member) {
-            if (name != "message") {
-                return;
-            }
-            reply.content.reset();
-            reply.refusal.reset();
-            eachObjectMember(member, [&](std::string_view field, Value& inner) {
-                if (field == "content") {
-                    reply.content = trimmedText(inner);
-                } else if (field == "refusal") {
-                    reply.refusal = trimmedText(inner);
-                }
-            });
-        });
-        return;
-    }
 }
 
 // The "text" members of the blocks whose "type" is "text", joined in order.
@@ -178,37 +171,107 @@ std::string joinedTextBlocks(Value& content) {
     return joined;
 }
 
+// An error object counts only when it carries a text message.
+std::optional<ReplyError> replyError(Value& value) {
+    std::optional<std::string> message;
+    ReplyError error;
+    eachObjectMember(value, [&](std::string_view name, Value& member) {
+        if (name == "message") {
+            message = text(member);
+        } else if (name == "code") {
+            error.status = failureStatus(member);
+        }
+    });
+    if (!message) {
+        return std::nullopt;
+    }
+    error.message = std::move(*message);
+    return error;
+}
+
+// Text, or the text parts of an array of parts.
+std::optional<std::string> contentText(Value& value) {
+    if (isType(value, ondemand::json_type::array)) {
+        return Text::trimmed(joinedTextBlocks(value));
+    }
+    return trimmedText(value);
+}
+
+void readMessage(Value& message, ChatCompletionReply& reply) {
+    reply.content.reset();
+    reply.refusal.reset();
+    reply.callsTool = false;
+    eachObjectMember(message, [&](std::string_view field, Value& inner) {
+        if (field == "content") {
+            reply.content = contentText(inner);
+        } else if (field == "refusal") {
+            reply.refusal = trimmedText(inner);
+        } else if (field == "tool_calls") {
+            reply.callsTool = reply.callsTool || isNonEmptyArray(inner);
+        } else if (field == "function_call") {
+            reply.callsTool = reply.callsTool || isType(inner, ondemand::json_type::object);
+        }
+    });
+}
+
+// The first choice; further choices are stepped over unread.
+void readFirstChoice(Value& choices, ChatCompletionReply& reply) {
+    ondemand::array array;
+    if (choices.get_array().get(array) != simdjson::SUCCESS) {
+        return;
+    }
+    for (auto element : array) {
+        Value choice;
+        if (element.get(choice) != simdjson::SUCCESS) {
+            return;
+        }
+        eachObjectMember(choice, [&](std::string_view name, Value& member) {
+            if (name == "message") {
+                readMessage(member, reply);
+            } else if (name == "finish_reason") {
+                reply.finishReason = text(member);
+            } else if (name == "error") {
+                reply.choiceError = replyError(member);
+            }
+        });
+        return;
+    }
+}
+
 } // namespace
 
 std::optional<ChatCompletionReply> ReplyReader::chatCompletion(const std::string& body) {
-    ChatCompletionReply reply;
-    const bool read = eachMember(body, [&](std::string_view name, Value& value) {
-        // A member named twice counts as written last, as a document built from the body would.
-        if (name == "choices") {
-            reply.content.reset();
-            reply.refusal.reset();
-            readFirstChoice(value, reply);
-        } else if (name == "error") {
-            reply.error = replyError(value);
-        }
-        return true;
-    });
-    return read ? std::optional(std::move(reply)) : std::nullopt;
+    return readRepairing<ChatCompletionReply>(
+        body, [](const std::string& source, ChatCompletionReply& reply) {
+            return eachMember(source, [&](std::string_view name, Value& value) {
+                // A member named twice counts as written last, as a document built from the body
+                // would.
+                if (name == "choices") {
+                    const std::optional<ReplyError> error = std::move(reply.error);
+                    reply = ChatCompletionReply{};
+                    reply.error = error;
+                    readFirstChoice(value, reply);
+                } else if (name == "error") {
+                    reply.error = replyError(value);
+                }
+                return true;
+            });
+        });
 }
 
 std::optional<MessagesReply> ReplyReader::messages(const std::string& body) {
-    MessagesReply reply;
-    const bool read = eachMember(body, [&](std::string_view name, Value& value) {
-        if (name == "content") {
-            reply.text = joinedTextBlocks(value);
-        } else if (name == "stop_reason") {
-            reply.stopReason = text(value);
-        } else if (name == "error") {
-            reply.error = replyError(value);
-        }
-        return true;
+    return readRepairing<MessagesReply>(body, [](const std::string& source, MessagesReply& reply) {
+        return eachMember(source, [&](std::string_view name, Value& value) {
+            if (name == "content") {
+                reply.text = joinedTextBlocks(value);
+            } else if (name == "stop_reason") {
+                reply.stopReason = text(value);
+            } else if (name == "error") {
+                reply.error = replyError(value);
+            }
+            return true;
+        });
     });
-    return read ? std::optional(std::move(reply)) : std::nullopt;
 }
 
 } // namespace quorvane

@@ -63,10 +63,19 @@ bool isHorizontalSpace(char32_t c) {
     return c == 0x09 || isSpaceSeparator(c);
 }
 
-bool isSpaceOrLineBreak(char32_t c) {
-    return isSpaceSeparator(c) || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0x2028 ||
-           c == 0x2029;
+bool isLineBreak(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
+
+bool isSpaceOrLineBreak(char32_t c) {
+    return isSpaceSeparator(c) || c == 0x09 || isLineBreak(c);
+}
+
+bool isHiddenControl(char32_t c) {
+    return (c < 0x20 && c != 0x09 && c != 0x0A) || (c >= 0x7F && c <= 0x9F);
+}
+
+constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
 
 // Start of the scalar that ends just before end; end - 1 for a stray byte.
 std::size_t previousStart(std::string_view text, std::size_t end) {
@@ -110,6 +119,28 @@ std::size_t stepAt(std::string_view text, std::size_t offset) {
     return decoded ? decoded->length : 1;
 }
 
+// The text with each scalar (or malformed byte, decoded as nothing) for which
+// replace(decoded, replacement) returns true put in place by its replacement.
+template <typename Replace>
+std::string rewritten(std::string_view text, Replace replace) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t runStart = 0;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const auto decoded = decodeAt(text, offset);
+        const std::size_t length = decoded ? decoded->length : 1;
+        std::string_view replacement;
+        if (replace(decoded, replacement)) {
+            out.append(text, runStart, offset - runStart);
+            out += replacement;
+            runStart = offset + length;
+        }
+        offset += length;
+    }
+    out.append(text, runStart, text.size() - runStart);
+    return out;
+}
+
 } // namespace
 
 std::string trimmed(std::string_view text) {
@@ -149,6 +180,43 @@ std::string prefix(std::string_view text, std::size_t count) {
         offset += stepAt(text, offset);
     }
     return std::string(text.substr(0, offset));
+}
+
+std::string withReplacementCharacters(std::string_view text) {
+    return rewritten(text,
+                     [](const std::optional<Decoded>& decoded, std::string_view& replacement) {
+                         if (decoded) {
+                             return false;
+                         }
+                         replacement = replacementCharacter;
+                         return true;
+                     });
+}
+
+std::string withoutControlCharacters(std::string_view text) {
+    return rewritten(text, [](const std::optional<Decoded>& decoded, std::string_view&) {
+        return decoded && isHiddenControl(decoded->scalar);
+    });
+}
+
+std::string onOneLine(std::string_view text) {
+    bool afterCarriageReturn = false;
+    return rewritten(text,
+                     [&](const std::optional<Decoded>& decoded, std::string_view& replacement) {
+                         const bool wasCarriageReturn = afterCarriageReturn;
+                         afterCarriageReturn = decoded && decoded->scalar == U'\r';
+                         if (!decoded || !isLineBreak(decoded->scalar)) {
+                             return false;
+                         }
+                         // CR LF is one break: the line feed after a carriage return is dropped.
+                         replacement = wasCarriageReturn && decoded->scalar == U'\n' ? "" : " ";
+                         return true;
+                     });
+}
+
+std::string shownOnOneLine(std::string_view text) {
+    // Breaks first: a carriage return alone still parts two words.
+    return withoutControlCharacters(onOneLine(text));
 }
 
 } // namespace quorvane::Text

@@ -27,4 +27,21 @@ std::size_t characterCount(std::string_view text);
 // The first count Unicode scalar values of the text, never cutting a sequence.
 std::string prefix(std::string_view text, std::size_t count);
 
+// The text with every malformed byte (one that starts no well-formed
+// sequence) replaced by U+FFFD.
+std::string withReplacementCharacters(std::string_view text);
+
+// The text without the control characters that could restyle a terminal or
+// hide part of a line when shown: C0 other than tab and line feed, DEL and
+// C1. Malformed bytes are kept as they are.
+std::string withoutControlCharacters(std::string_view text);
+
+// The text with each line break (line feed, carriage return, CR LF, vertical
+// tab, form feed, U+0085, U+2028, U+2029) turned into one space.
+std::string onOneLine(std::string_view text);
+
+// Server text for a place that shows one line: line breaks made spaces, then
+// control characters removed.
+std::string shownOnOneLine(std::string_view text);
+
 } // namespace quorvane::Text

@@ -92,7 +92,7 @@ std::string failureMessage(const std::exception_ptr& error) {
     } catch (const ProviderError& providerError) {
         return providerError.errorDescription();
     } catch (const std::exception& other) {
-        return other.what();
+        return Text::shownOnOneLine(other.what());
     } catch (...) {
         return unknownErrorMessage;
     }
@@ -457,7 +457,8 @@ void AppState::handleError(const std::exception_ptr& error) {
         setLastErrorSuggestsSettings(suggestsSettings(providerError.kind()));
         report = {"ProviderError", providerError.code()};
     } catch (const std::exception& other) {
-        setErrorMessage(std::string(other.what()));
+        // The banner shows one line, and a description may quote what a server sent.
+        setErrorMessage(Text::shownOnOneLine(other.what()));
         setLastErrorCode("unknown");
         setLastErrorSuggestsSettings(false);
         report = {"Error", "unknown"};
@@ -738,8 +739,8 @@ void AppState::completeVariations(const Flow& flow, const VariationGroup& group,
         if (flow.stop.stop_requested()) {
             throw CancellationError();
         }
-        if (group.failure()) {
-            std::rethrow_exception(group.failure());
+        if (const auto failure = group.failure()) {
+            std::rethrow_exception(failure);
         }
         setVariations(group.keptTexts());
     } catch (...) {

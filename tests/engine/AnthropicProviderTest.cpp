@@ -144,6 +144,11 @@ TEST_F(AnthropicLoopbackTest, SendsTheKeyHeadersAndReadsTheReply) {
     EXPECT_FALSE(requests[1].hasHeader("Authorization"));
 }
 
+const std::string lengthBanner = "The model stopped at its length limit before the prompt was "
+                                 "finished. Try again, or pick a shorter length.";
+const std::string toolCallBanner =
+    "The model answered with a tool call instead of text. Pick another model.";
+
 struct ReplyCase {
     const char* label;
     std::string body;
@@ -156,7 +161,7 @@ struct ReplyCase {
 class AnthropicReplyTest : public AnthropicLoopbackTest,
                            public testing::WithParamInterface<ReplyCase> {};
 
-TEST_P(AnthropicReplyTest, JoinsTheTextBlocks) {
+TEST_P(AnthropicReplyTest, GivesTheTextOfAFinishedReply) {
     const auto& row = GetParam();
     server.post("/v1/messages", test::replyWith(200, row.body));
     auto anthropic = provider();
@@ -205,14 +210,41 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"refusalAfterSomeText",
                   R"({"type":"message","content":[{"type":"text","text":"Here is"}],)"
                   R"("stop_reason":"refusal"})",
-                  "Here is"},
+                  "", "The model declined this request.", "refused"},
         ReplyCase{"toolUseOnly",
                   R"({"id":"msg_01Aq9w938a90dw8q","type":"message","role":"assistant",)"
                   R"("model":"claude-sonnet-4-6","content":[{"type":"tool_use",)"
                   R"("id":"toolu_01A09q90qw90lq917835lq9","name":"get_weather",)"
                   R"("input":{"location":"San Francisco, CA"}}],"stop_reason":"tool_use",)"
                   R"("stop_sequence":null,"usage":{"input_tokens":472,"output_tokens":89}})",
-                  ""},
+                  "", toolCallBanner, "tool_call"},
+        // Cut short: the text so far is not the prompt.
+        ReplyCase{
+            "maxTokensWithText",
+            R"({"id":"msg_01","type":"message","role":"assistant","model":"claude-sonnet-4-6",)"
+            R"("content":[{"type":"text","text":"You are a senior engineer. Build a"}],)"
+            R"("stop_reason":"max_tokens","stop_sequence":null,)"
+            R"("usage":{"input_tokens":2095,"output_tokens":2048}})",
+            "", lengthBanner, "length_limit"},
+        ReplyCase{"maxTokensWhileThinking",
+                  R"({"type":"message","content":[{"type":"thinking","thinking":"The draft..."}],)"
+                  R"("stop_reason":"max_tokens"})",
+                  "", lengthBanner, "length_limit"},
+        ReplyCase{"stopSequence",
+                  R"({"content":[{"type":"text","text":"Whole."}],"stop_reason":"stop_sequence"})",
+                  "Whole."},
+        ReplyCase{"errorBesideAFinishedText",
+                  R"({"type":"message","content":[{"type":"text","text":"Final prompt."}],)"
+                  R"("stop_reason":"end_turn","error":{"type":"overloaded_error",)"
+                  R"("message":"Overloaded"}})",
+                  "Final prompt."},
+        ReplyCase{"invalidBytes",
+                  "{\"content\":[{\"type\":\"text\",\"text\":\"caf\xE9 \xC3\x28\"}],"
+                  "\"stop_reason\":\"end_turn\"}",
+                  "caf\uFFFD \uFFFD("},
+        ReplyCase{"loneSurrogateEscape",
+                  R"({"content":[{"type":"text","text":"a\udc00 \ud83d\ude42"}]})",
+                  "a\uFFFD \U0001F642"},
         ReplyCase{"errorInsideA200",
                   R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})",
                   "", "Request failed (HTTP 502). Overloaded", "http_502"}),

@@ -76,6 +76,22 @@ TEST_F(OpenAIRequestTest, ModelsRequestSkipsTheKeyCheck) {
     EXPECT_EQ(requests[1].headers, (std::vector<HttpHeader>{{"Authorization", "Bearer gsk"}}));
 }
 
+TEST_F(OpenAIRequestTest, AnEmptyModelListSaysWhereModelsComeFrom) {
+    session.respond(200, R"({"object":"list","data":null})");
+    OpenAICompatibleProvider ollama(configFor(ProviderID::ollama, "http://127.0.0.1:11434/v1"),
+                                    std::nullopt, session);
+    OpenAICompatibleProvider custom(configFor(ProviderID::custom, "https://c.test/v1"), "k",
+                                    session);
+
+    const auto pullHint = captureProviderError([&] { ollama.fetchModels({}); });
+    ASSERT_TRUE(pullHint);
+    EXPECT_EQ(pullHint->errorDescription(),
+              "No models found. Pull one with `ollama pull`, then refresh.");
+    EXPECT_EQ(pullHint->code(), "no_models");
+    EXPECT_EQ(captureProviderError([&] { custom.fetchModels({}); })->errorDescription(),
+              "No models found at this server.");
+}
+
 TEST_F(OpenAIRequestTest, CustomWithoutBaseURLIsUnavailableEvenWithAKey) {
     OpenAICompatibleProvider custom(configFor(ProviderID::custom, std::nullopt), "sk", session);
     const auto expected = ProviderError::providerUnavailable(
@@ -198,6 +214,10 @@ TEST_F(OpenAILoopbackTest, OllamaSendsAuthorizationOnlyWhenGivenAKey) {
 }
 
 const std::string emptyBanner = "The model returned an empty response. Try again.";
+const std::string lengthBanner = "The model stopped at its length limit before the prompt was "
+                                 "finished. Try again, or pick a shorter length.";
+const std::string toolCallBanner =
+    "The model answered with a tool call instead of text. Pick another model.";
 
 struct ReplyCase {
     const char* label;
@@ -210,7 +230,7 @@ struct ReplyCase {
 
 class OpenAIReplyTest : public OpenAILoopbackTest, public testing::WithParamInterface<ReplyCase> {};
 
-TEST_P(OpenAIReplyTest, ReadsTheFirstChoice) {
+TEST_P(OpenAIReplyTest, GivesTheTextOfAFinishedReply) {
     const auto& row = GetParam();
     server.post("/v1/chat/completions", test::replyWith(200, row.body));
     auto openAI = provider();
@@ -283,7 +303,68 @@ INSTANTIATE_TEST_SUITE_P(
                   R"("arguments":"{\n\"location\": \"Boston, MA\"\n}"}}],"refusal":null},)"
                   R"("logprobs":null,"finish_reason":"tool_calls"}],"usage":{"prompt_tokens":82,)"
                   R"("completion_tokens":17,"total_tokens":99}})",
-                  ""},
+                  "", toolCallBanner, "tool_call"},
+        ReplyCase{"functionCallOnly",
+                  R"({"choices":[{"message":{"content":null,)"
+                  R"("function_call":{"name":"f","arguments":"{}"}},)"
+                  R"("finish_reason":"function_call"}]})",
+                  "", toolCallBanner, "tool_call"},
+        ReplyCase{"toolCallWithoutAReason",
+                  R"({"choices":[{"message":{"content":"",)"
+                  R"("tool_calls":[{"id":"c","type":"function","function":{"name":"f"}}]}}]})",
+                  "", toolCallBanner, "tool_call"},
+        // Cut short: the text so far is not the prompt.
+        ReplyCase{
+            "lengthWithText",
+            R"({"id":"chatcmpl-1","object":"chat.completion","choices":[{"index":0,)"
+            R"("message":{"role":"assistant","content":"You are a senior engineer. Build a"},)"
+            R"("finish_reason":"length"}],"usage":{"completion_tokens":2048}})",
+            "", lengthBanner, "length_limit"},
+        // How reasoning models run out: every token went to thinking.
+        ReplyCase{"lengthWithoutText",
+                  R"({"choices":[{"index":0,"message":{"role":"assistant","content":"",)"
+                  R"("reasoning_content":"Let me think about the draft..."},)"
+                  R"("finish_reason":"length"}],"usage":{"completion_tokens":4096,)"
+                  R"("completion_tokens_details":{"reasoning_tokens":4096}}})",
+                  "", lengthBanner, "length_limit"},
+        ReplyCase{"contentFilter",
+                  R"({"choices":[{"index":0,"message":{"role":"assistant","content":null},)"
+                  R"("finish_reason":"content_filter","content_filter_results":{}}]})",
+                  "", "The provider's content filter blocked the reply.", "content_filter"},
+        ReplyCase{"noReasonIsFinished",
+                  R"({"choices":[{"message":{"content":"Whole."},"finish_reason":null}]})",
+                  "Whole."},
+        ReplyCase{"unknownReasonIsFinished",
+                  R"({"choices":[{"message":{"content":"Whole."},"finish_reason":"eos_token"}]})",
+                  "Whole."},
+        // As OpenRouter reports a failure of the service behind it.
+        ReplyCase{"perChoiceError",
+                  R"({"id":"gen-1741570000-abc","object":"chat.completion","choices":[{"index":0,)"
+                  R"("message":{"role":"assistant","content":"Half a"},"finish_reason":"error",)"
+                  R"("error":{"code":429,"message":"Rate limit exceeded upstream",)"
+                  R"("metadata":{"provider_name":"Together"}}}]})",
+                  "", "Request failed (HTTP 429). Rate limit exceeded upstream", "http_429"},
+        ReplyCase{"perChoiceErrorWithoutAStatus",
+                  R"({"choices":[{"message":{"content":""},"finish_reason":"error",)"
+                  R"("error":{"code":"server_error","message":"Upstream idle timeout"}}]})",
+                  "", "Request failed (HTTP 502). Upstream idle timeout", "http_502"},
+        ReplyCase{"errorReasonAlone",
+                  R"({"choices":[{"message":{"content":"Half a"},"finish_reason":"error"}]})", "",
+                  "Request failed (HTTP 502).", "http_502"},
+        ReplyCase{"partsArray",
+                  R"({"choices":[{"message":{"content":[{"type":"text","text":" Act as "},)"
+                  R"({"type":"image_url","image_url":{"url":"x"}},{"type":"text","text":5},)"
+                  R"({"type":"text","text":"an editor. "}]},"finish_reason":"stop"}]})",
+                  "Act as an editor."},
+        ReplyCase{"partsArrayWithoutText",
+                  R"({"choices":[{"message":{"content":[{"type":"image_url"}]}}]})", ""},
+        ReplyCase{"invalidBytes",
+                  "{\"choices\":[{\"message\":{\"content\":\"caf\xE9 \xC3\x28\"}}]}",
+                  "caf\uFFFD \uFFFD("},
+        // A pair stays whole, and an escaped backslash stays text, beside the mended surrogate.
+        ReplyCase{"loneSurrogateEscape",
+                  R"({"choices":[{"message":{"content":"a\ud800 \ud83d\ude42 \\ud800 \udc00"}}]})",
+                  "a\uFFFD \U0001F642 \\ud800 \uFFFD"},
         ReplyCase{"errorAfterTheRequestBegan",
                   R"({"error":{"message":"Provider returned error","code":429,)"
                   R"("metadata":{"raw":"{\"error\":\"rate limited upstream\"}",)"
@@ -293,8 +374,12 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"id":"gen-1741570000-abc","object":"chat.completion","choices":[],)"
                   R"("error":{"code":"server_error","message":"Upstream idle timeout"}})",
                   "", "Request failed (HTTP 502). Upstream idle timeout", "http_502"},
-        ReplyCase{"errorOutweighsText",
-                  R"({"choices":[{"message":{"content":"partial"}}],)"
+        ReplyCase{"errorBesideAFinishedText",
+                  R"({"choices":[{"message":{"content":"Final prompt."},"finish_reason":"stop"}],)"
+                  R"("error":{"code":503,"message":"Provider disconnected"}})",
+                  "Final prompt."},
+        ReplyCase{"errorBesideACutText",
+                  R"({"choices":[{"message":{"content":"partial"},"finish_reason":"length"}],)"
                   R"("error":{"code":503,"message":"Provider disconnected"}})",
                   "", "Request failed (HTTP 503). Provider disconnected", "http_503"},
         ReplyCase{"errorWithoutMessageIsNotOne",

@@ -63,7 +63,29 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"emptyResponse", ProviderError::emptyResponse(),
                     "The model returned an empty response. Try again.", "empty_response"},
         MessageCase{"refused", ProviderError::refused("The model declined this request."),
-                    "The model declined this request.", "refused"}),
+                    "The model declined this request.", "refused"},
+        MessageCase{"lengthLimit", ProviderError::lengthLimit(),
+                    "The model stopped at its length limit before the prompt was finished. Try "
+                    "again, or pick a shorter length.",
+                    "length_limit"},
+        MessageCase{"contentFiltered", ProviderError::contentFiltered(),
+                    "The provider's content filter blocked the reply.", "content_filter"},
+        MessageCase{"toolCall", ProviderError::toolCall(),
+                    "The model answered with a tool call instead of text. Pick another model.",
+                    "tool_call"},
+        MessageCase{"noModels", ProviderError::noModels("No models found at this server."),
+                    "No models found at this server.", "no_models"},
+        // A server's message can neither restyle the banner nor write a line of its own into
+        // a report or the log.
+        MessageCase{"httpMessageWithControls",
+                    ProviderError::http(
+                        401, R"({"error":{"message":"Bad key\u001b[31m\n2026-01-01 00:00:00 info )"
+                             R"(app: forged line\u0000 end\u009b\r\n\tnext"}})"),
+                    "Request failed (HTTP 401). Bad key[31m 2026-01-01 00:00:00 info app: "
+                    "forged line end \tnext",
+                    "http_401"},
+        MessageCase{"refusalOnOneLine", ProviderError::refused("No.\u2028Never.\x7f"), "No. Never.",
+                    "refused"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct ExtractCase {
@@ -107,7 +129,17 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(159, 'm') + "é"},
         ExtractCase{"truncatedJson", R"({"error":{"message":"quota)", ""},
         ExtractCase{"deeplyNested", std::string(100000, '[') + std::string(100000, ']'), ""},
-        ExtractCase{"invalidUtf8", "{\"message\":\"\xC3\x28\"}", ""}),
+        ExtractCase{"invalidUtf8", "{\"message\":\"\xC3\x28\"}", ""},
+        // What is cut is what is shown: controls do not count against the length.
+        ExtractCase{"cutAfterControlsAreGone",
+                    [] {
+                        std::string body = R"({"message":")";
+                        for (int i = 0; i < 100; ++i) {
+                            body += "\\u0001";
+                        }
+                        return body + std::string(170, 'x') + R"("})";
+                    }(),
+                    std::string(160, 'x')}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ProviderErrorTest, EqualityComparesCaseAndEveryPayload) {

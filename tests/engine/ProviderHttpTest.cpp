@@ -157,7 +157,8 @@ TEST(ProviderHttpTest, HeaderSafeKeyIsTrimmedAndRefusesControlCharacters) {
 struct ModelsCase {
     const char* label;
     std::string body;
-    std::vector<std::string> models; // empty: emptyResponse
+    std::vector<std::string> models; // empty: the request fails with this error
+    ProviderError error = ProviderError::emptyResponse();
     friend void PrintTo(const ModelsCase& row, std::ostream* out) { *out << row.label; }
 };
 
@@ -167,11 +168,13 @@ TEST_P(ProviderHttpModelsTest, ReadsTheIdsOfTheDataArray) {
     const auto& row = GetParam();
     if (row.models.empty()) {
         EXPECT_EQ(captureProviderError([&] { ProviderHttp::modelIdentifiers(row.body); }),
-                  ProviderError::emptyResponse());
+                  row.error);
         return;
     }
     EXPECT_EQ(ProviderHttp::modelIdentifiers(row.body), row.models);
 }
+
+const ProviderError noModels = ProviderError::noModels("No models found at this server.");
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ProviderHttpModelsTest,
@@ -183,8 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "othersSkipped",
                         R"({"object":"list","data":[{"id":7},"x",{"name":"n"},{"id":"kept"}]})",
                         {"kept"}},
+                    ModelsCase{"namesAreShownOnOneLineWithoutControls",
+                               R"({"data":[{"id":"evil\u001b[2J\r\nname\u0000"}]})",
+                               {"evil[2J name"}},
+                    ModelsCase{"invalidBytes", "{\"data\":[{\"id\":\"m\xFF\"}]}", {"m\uFFFD"}},
                     ModelsCase{"noIds", R"({"data":[{"name":"a"},{"object":"model"}]})", {}},
-                    ModelsCase{"emptyData", R"({"data":[]})", {}},
+                    ModelsCase{"emptyData", R"({"object":"list","data":[]})", {}, noModels},
+                    ModelsCase{"nullData", R"({"object":"list","data":null})", {}, noModels},
+                    ModelsCase{"dataMissing", R"({"object":"list"})", {}},
                     ModelsCase{"dataNotArray", R"({"data":{"id":"a"}})", {}},
                     ModelsCase{"topLevelArray", R"([{"id":"a"}])", {}},
                     ModelsCase{"notJson", "<html>", {}}),

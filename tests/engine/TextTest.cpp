@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace quorvane {
 namespace {
 
@@ -51,6 +54,35 @@ TEST(TextTest, PrefixCountsScalarsAndNeverCutsASequence) {
     EXPECT_EQ(Text::prefix("a→🙂b", 3), "a→🙂");
     EXPECT_EQ(Text::prefix("ab", 10), "ab");
     EXPECT_EQ(Text::prefix("→", 0), "");
+}
+
+struct ShownCase {
+    const char* label;
+    std::string input;
+    std::string shown;
+    friend void PrintTo(const ShownCase& row, std::ostream* out) { *out << row.label; }
+};
+
+class TextShownOnOneLineTest : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(TextShownOnOneLineTest, LeavesNoBreakAndNoControlButTab) {
+    EXPECT_EQ(Text::shownOnOneLine(GetParam().input), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TextShownOnOneLineTest,
+    testing::Values(
+        ShownCase{"plain", "a\tb — é", "a\tb — é"},
+        ShownCase{"eachBreakOneSpace", "a\nb\r\nc\rd\u2028e\u2029f\u0085g", "a b c d e f g"},
+        ShownCase{"controlsGone", std::string("a\x1b[1m\0b\x7f\u009b\x08", 11), "a[1mb"},
+        // Malformed bytes are not C1 characters: they stay for the reader to mend.
+        ShownCase{"strayContinuationByteKept", "a\x85z", "a\x85z"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TextTest, MalformedBytesEachBecomeOneReplacementCharacter) {
+    EXPECT_EQ(Text::withReplacementCharacters("a\xC3\x28 \xF0\x9F\x99 ok 🙂"),
+              "a\uFFFD( \uFFFD\uFFFD\uFFFD ok 🙂");
+    EXPECT_EQ(Text::withReplacementCharacters("sound"), "sound");
 }
 
 } // namespace

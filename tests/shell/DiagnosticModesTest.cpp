@@ -62,6 +62,10 @@ public:
         server_.post(
             "/v1/chat/completions", [this](const httplib::Request&, httplib::Response& response) {
                 const int index = requestCount_++;
+                if (respond_) {
+                    respond_(response);
+                    return;
+                }
                 response.set_content(
                     nlohmann::json{
                         {"choices",
@@ -85,6 +89,10 @@ public:
 
     // The provider's reply to the request with this index (0 first).
     void replyWith(std::function<std::string(int)> reply) { reply_ = std::move(reply); }
+    // Writes every response whole instead: status, headers and body.
+    void respondWith(std::function<void(httplib::Response&)> respond) {
+        respond_ = std::move(respond);
+    }
 
     Outcome run(const QStringList& arguments) {
         QProcess process;
@@ -142,6 +150,7 @@ private:
     test::LoopbackServer server_;
     std::atomic<int> requestCount_{0};
     std::function<std::string(int)> reply_ = [](int) { return std::string("Enhanced."); };
+    std::function<void(httplib::Response&)> respond_;
 };
 
 Outcome expectClean(Outcome outcome) {
@@ -204,6 +213,67 @@ TEST(DiagnosticModes, selfTestReportsOutputQuestionsOrError) {
     EXPECT_THAT(expectClean(process.run({"--selftest"})).report,
                 MatchesRegex("SELFTEST_ERROR: .+\n"));
 }
+
+// Replies that did not finish, and a server's text, as the self-test reports them: one line
+// each, with nothing of the server's control characters.
+struct UnfinishedReply {
+    const char* name;
+    int status;
+    std::string body;
+    std::size_t headerPadding; // bytes of one extra response header
+    std::string report;
+};
+
+class SelfTestFailure : public testing::TestWithParam<UnfinishedReply> {};
+
+TEST_P(SelfTestFailure, reportsTheMessageOnOneLine) {
+    const auto& row = GetParam();
+    DiagnosticProcess process;
+    process.respondWith([&row](httplib::Response& response) {
+        response.status = row.status;
+        if (row.headerPadding > 0) {
+            response.set_header("X-Padding", std::string(row.headerPadding, 'p'));
+        }
+        response.set_content(row.body, "application/json");
+    });
+    EXPECT_EQ(expectClean(process.run({"--selftest"})).report, row.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DiagnosticModes, SelfTestFailure,
+    testing::Values(
+        UnfinishedReply{
+            "lengthLimit", 200,
+            R"({"choices":[{"message":{"content":"You are a senior engineer. Build a"},)"
+            R"("finish_reason":"length"}]})",
+            0,
+            "SELFTEST_ERROR: The model stopped at its length limit before the prompt "
+            "was finished. Try again, or pick a shorter length.\n"},
+        UnfinishedReply{"contentFilter", 200,
+                        R"({"choices":[{"message":{"content":null},)"
+                        R"("finish_reason":"content_filter"}]})",
+                        0, "SELFTEST_ERROR: The provider's content filter blocked the reply.\n"},
+        UnfinishedReply{"toolCall", 200,
+                        R"({"choices":[{"message":{"content":null,"tool_calls":[{"id":"c",)"
+                        R"("type":"function","function":{"name":"f","arguments":"{}"}}]},)"
+                        R"("finish_reason":"tool_calls"}]})",
+                        0,
+                        "SELFTEST_ERROR: The model answered with a tool call instead of text. "
+                        "Pick another model.\n"},
+        UnfinishedReply{"perChoiceError", 200,
+                        R"({"choices":[{"message":{"content":""},"finish_reason":"error",)"
+                        R"("error":{"code":503,"message":"No instances available"}}]})",
+                        0, "SELFTEST_ERROR: Request failed (HTTP 503). No instances available\n"},
+        UnfinishedReply{"serverTextIsData", 401,
+                        R"({"error":{"message":"Bad key\u001b[31m\n2026-01-01 00:00:00 info )"
+                        R"(app: forged line\u0000 end"}})",
+                        0,
+                        "SELFTEST_ERROR: Request failed (HTTP 401). Bad key[31m 2026-01-01 "
+                        "00:00:00 info app: forged line end\n"},
+        UnfinishedReply{"headersTooLarge", 200, R"({"choices":[]})", 150 * 1024,
+                        "SELFTEST_ERROR: Network error: The server's reply headers were too "
+                        "large.\n"}),
+    [](const testing::TestParamInfo<UnfinishedReply>& info) { return info.param.name; });
 
 TEST(DiagnosticModes, clarifyTestReportsParserAndAssembly) {
     DiagnosticProcess process;

@@ -814,6 +814,32 @@ TEST_F(AppStateTest, OptedInWithoutADsnSendsNothing) {
     EXPECT_TRUE(server_.requests().empty());
 }
 
+TEST_F(AppStateTest, AReplyCutAtTheLengthLimitIsNeitherKeptNorCopied) {
+    useLoopbackProvider();
+    onChat([](const ChatRequest&, httplib::Response& response) {
+        response.set_content(
+            R"({"choices":[{"message":{"content":"You are a senior engineer. Build a"},)"
+            R"("finish_reason":"length"}]})",
+            "application/json");
+    });
+    AppState& app = state();
+    app.setAutoCopyOutput(true);
+    app.setOutputText("earlier result");
+    app.setInputText("draft");
+    pasteboard_.setString("clipboard");
+
+    enhanceToEnd();
+
+    const std::string banner = "The model stopped at its length limit before the prompt was "
+                               "finished. Try again, or pick a shorter length.";
+    EXPECT_EQ(app.errorMessage(), banner);
+    EXPECT_EQ(app.lastErrorCode(), "length_limit");
+    EXPECT_EQ(app.outputText(), "earlier result");
+    EXPECT_TRUE(app.history().empty());
+    EXPECT_EQ(pasteboard_.string(), "clipboard");
+    EXPECT_THAT(enhanceLog(), testing::Contains(HasSubstr("error=" + banner)));
+}
+
 // Cancellation and the task slot.
 
 TEST_F(AppStateTest, CancellingMidRequestShowsNothingAndClearsTheBusyFlagsAtOnce) {

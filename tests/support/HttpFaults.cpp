@@ -27,16 +27,17 @@ std::vector<MalformedBody> buildBodies() {
         {"truncated", R"({"choices":[{"message":{"content":"half)"},
         {"unbalanced", R"({"content":[{"type":"text","text":"x"}])"},
         {"binary", std::string("\x00\xFF\xFE{\x01\x02", 6)},
+        // Ill-formed UTF-8 where there is no JSON to mend either.
         {"illFormedUtf8", "{\"content\":[{\"type\":\"text\",\"text\":\"\xC3\x28\"}],"
-                          "\"choices\":[{\"message\":{\"content\":\"\xC3\x28\"}}]}"},
+                          "\"choices\":[{\"message\":{\"content\":\"\xC3\x28"},
         {"deepArrays", std::string(deep, '[') + std::string(deep, ']')},
         {"deepObjects", repeated("{\"content\":", deep) + "1" + std::string(deep, '}')},
         {"deepInsideTheRightShape", R"({"choices":[{"message":{"content":)" +
                                         std::string(deep, '[') + std::string(deep, ']') + "}}]}"},
         {"hugeUnterminatedString",
          R"({"content":[{"type":"text","text":")" + std::string(hugeSize, 'a')},
-        // Well-formed, with every list the providers read present but empty.
-        {"hugeValidButEmpty", R"({"choices":[],"content":[],"data":[],"padding":")" +
+        // Well-formed, with every list the providers read present but holding nothing they read.
+        {"hugeValidButEmpty", R"({"choices":[],"content":[],"data":[{}],"padding":")" +
                                   std::string(hugeSize, 'p') + "\"}"},
     };
 }

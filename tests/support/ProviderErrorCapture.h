@@ -7,6 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+
+namespace quorvane {
+
+// Failures name the error, not its bytes.
+inline void PrintTo(const ProviderError& error, std::ostream* out) {
+    *out << error.code() << " \"" << error.errorDescription() << "\"";
+}
+
+} // namespace quorvane
 
 namespace quorvane::test {
 
