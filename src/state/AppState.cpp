@@ -719,7 +719,7 @@ void AppState::startVariation(const Flow& flow, const std::shared_ptr<VariationG
             const std::string user = snapshot.variationMessage(index);
             return snapshot.send(registry, snapshot.systemPrompt(), user, stop);
         });
-        const bool failed = text.failed() && !isCancellation(text.error());
+        const bool failed = VariationGroup::stopsSiblings(text);
         // The group belongs to the main thread: hand this thread's reference over with the result.
         post([this, flow, group = std::move(group), index, text = std::move(text), completion] {
             if (group->record(index, text)) {

@@ -1,5 +1,6 @@
 #include "VariationGroup.h"
 
+#include "engine/ProviderError.h"
 #include "engine/Text.h"
 
 #include <algorithm>
@@ -10,8 +11,29 @@ VariationGroup::VariationGroup(int count, std::stop_token parent)
     : count_(count)
     , parentLink_(std::move(parent), [source = source_]() mutable { source.request_stop(); }) {}
 
+namespace {
+
+bool isEmptyResponse(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ProviderError& providerError) {
+        return providerError.kind() == ProviderError::Case::emptyResponse;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool VariationGroup::stopsSiblings(const WorkResult<std::string>& result) {
+    return result.failed() && !isCancellation(result.error()) && !isEmptyResponse(result.error());
+}
+
 bool VariationGroup::record(int index, WorkResult<std::string> result) {
     ++ended_;
+    if (result.failed() && isEmptyResponse(result.error())) {
+        return ended_ >= count_;
+    }
     if (result.failed()) {
         if (!failure_) {
             failure_ = result.error();
@@ -21,6 +43,16 @@ bool VariationGroup::record(int index, WorkResult<std::string> result) {
         texts_.emplace_back(index, result.value());
     }
     return ended_ >= count_;
+}
+
+std::exception_ptr VariationGroup::failure() const {
+    const bool anyText = std::any_of(texts_.begin(), texts_.end(), [](const auto& entry) {
+        return !Text::isBlank(entry.second);
+    });
+    if (failure_ || ended_ < count_ || anyText) {
+        return failure_;
+    }
+    return std::make_exception_ptr(ProviderError::emptyResponse());
 }
 
 std::vector<std::string> VariationGroup::keptTexts() const {

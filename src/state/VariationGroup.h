@@ -1,7 +1,8 @@
 // One run of the variations flow as the main thread sees it: the children
 // report here as they end, in whatever order they finish; the group keeps
 // their texts by index and the first failure, and tells when the last child
-// has ended.
+// has ended. A child whose reply was blank (the provider's empty response)
+// is only left out: it is no failure and stops none of its siblings.
 #pragma once
 
 #include "WorkResult.h"
@@ -28,12 +29,17 @@ public:
     // What the children run under; a child that fails stops its siblings through it.
     std::stop_source stopSource() const { return source_; }
 
+    // Whether a child's result ends the whole run: a failure that is neither
+    // a cancellation nor a blank reply.
+    static bool stopsSiblings(const WorkResult<std::string>& result);
+
     // Records the end of child `index`; true once every child has ended.
     // A failure stops the children still running.
     bool record(int index, WorkResult<std::string> result);
 
-    // The failure recorded first, or null when every child succeeded.
-    const std::exception_ptr& failure() const { return failure_; }
+    // The failure recorded first, or null when every child succeeded or came
+    // back blank. Once every child has ended blank, the empty response.
+    std::exception_ptr failure() const;
 
     // The texts in index order, as received, leaving out blank ones.
     std::vector<std::string> keptTexts() const;

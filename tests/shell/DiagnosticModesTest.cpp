@@ -314,6 +314,12 @@ TEST(DiagnosticModes, variationTestCountsDistinctTexts) {
     EXPECT_THAT(
         expectClean(process.run({"--variationtest"})).report,
         MatchesRegex("VARIATIONS count=3 distinct=2 lens=\\[(3, 8, 8|8, 3, 8|8, 8, 3)\\]\n"));
+
+    // A blank reply is left out; its siblings still count.
+    DiagnosticProcess oneBlank;
+    oneBlank.replyWith([](int index) { return std::string(index == 1 ? " \n " : "Same one"); });
+    EXPECT_EQ(expectClean(oneBlank.run({"--variationtest"})).report,
+              "VARIATIONS count=2 distinct=1 lens=[8, 8]\n");
 }
 
 TEST(DiagnosticModes, keyProbeSealsKeyPrivatelyAndNamesKeySources) {

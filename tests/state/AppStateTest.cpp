@@ -1106,6 +1106,46 @@ TEST_F(AppStateTest, OneFailingVariationShowsItsErrorAndStopsTheOthers) {
     EXPECT_FALSE(app.isGeneratingVariations());
 }
 
+TEST_F(AppStateTest, ABlankVariationIsLeftOutWithoutStoppingTheOthers) {
+    useLoopbackProvider();
+    std::atomic<int> blankAnswered{0};
+    onChat([&](const ChatRequest& request, httplib::Response& response) {
+        const int index = variationIndex(request.user);
+        if (index == 2) {
+            answer(response, " \n ");
+            ++blankAnswered;
+            return;
+        }
+        // Answered only after the blank one: a blank child that stopped its siblings would
+        // leave these cancelled.
+        ASSERT_TRUE(test::waitUntil([&] { return blankAnswered > 0; }, patience));
+        test::pauseBriefly();
+        answer(response, "variation " + std::to_string(index));
+    });
+    AppState& app = state();
+    app.setInputText("draft");
+
+    runToEnd([&](AppState::Completion done) { app.generateVariations(3, std::move(done)); });
+
+    EXPECT_THAT(app.variations(), ElementsAre("variation 1", "variation 3"));
+    EXPECT_EQ(app.errorMessage(), std::nullopt);
+    EXPECT_FALSE(app.isGeneratingVariations());
+}
+
+TEST_F(AppStateTest, OnlyWhenEveryVariationIsBlankIsTheEmptyResponseShown) {
+    useLoopbackProvider();
+    replyAlways("\t");
+    AppState& app = state();
+    app.setInputText("draft");
+
+    runToEnd([&](AppState::Completion done) { app.generateVariations(3, std::move(done)); });
+
+    EXPECT_TRUE(app.variations().empty());
+    EXPECT_EQ(app.lastErrorCode(), "empty_response");
+    EXPECT_EQ(app.errorMessage(), "The model returned an empty response. Try again.");
+    EXPECT_EQ(chatRequestCount(), 3u);
+}
+
 TEST_F(AppStateTest, StartingAnEnhancementCancelsRunningVariations) {
     useLoopbackProvider();
     onChat([this](const ChatRequest& request, httplib::Response& response) {

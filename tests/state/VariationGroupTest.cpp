@@ -47,6 +47,37 @@ TEST(VariationGroupTest, KeepsTheFirstFailureAndStopsTheOtherChildren) {
     }
 }
 
+std::exception_ptr blank() {
+    return std::make_exception_ptr(ProviderError::emptyResponse());
+}
+
+TEST(VariationGroupTest, ABlankChildIsLeftOutAndStopsNoSibling) {
+    VariationGroup group(3, std::stop_token());
+    const auto token = group.stopSource().get_token();
+    EXPECT_FALSE(VariationGroup::stopsSiblings(failure(blank())));
+    EXPECT_FALSE(group.record(2, failure(blank())));
+    EXPECT_FALSE(token.stop_requested());
+    EXPECT_FALSE(group.record(3, text("third")));
+    EXPECT_TRUE(group.record(1, text(" ")));
+
+    EXPECT_EQ(group.failure(), nullptr);
+    EXPECT_EQ(group.keptTexts(), std::vector<std::string>{"third"});
+}
+
+TEST(VariationGroupTest, EveryChildBlankIsTheEmptyResponse) {
+    VariationGroup group(2, std::stop_token());
+    EXPECT_FALSE(group.record(1, failure(blank())));
+    EXPECT_EQ(group.failure(), nullptr) << "not before the last child ends";
+    EXPECT_TRUE(group.record(2, text(" \n ")));
+
+    ASSERT_NE(group.failure(), nullptr);
+    try {
+        std::rethrow_exception(group.failure());
+    } catch (const ProviderError& error) {
+        EXPECT_EQ(error, ProviderError::emptyResponse());
+    }
+}
+
 TEST(VariationGroupTest, StopsWithItsParentAlsoWhenTheParentStoppedBefore) {
     std::stop_source parent;
     VariationGroup group(1, parent.get_token());
