@@ -81,10 +81,12 @@ std::string chatBody(const std::string& model, const std::string& system, const 
 
 OpenAICompatibleProvider::OpenAICompatibleProvider(const ProviderConfig& config,
                                                    std::optional<std::string> apiKey,
-                                                   HttpSession& session)
+                                                   HttpSession& session,
+                                                   std::optional<std::string> endpointProblem)
     : DescribedProvider(config.id, config.displayName, config.availableModels,
                         config.requiresAPIKey)
     , baseURL_(config.baseURL)
+    , endpointProblem_(std::move(endpointProblem))
     , apiKey_(ProviderHttp::headerSafeKey(apiKey))
     , session_(session) {}
 
@@ -93,11 +95,14 @@ bool OpenAICompatibleProvider::isAvailable() {
 }
 
 ProviderError OpenAICompatibleProvider::missingEndpoint() const {
+    if (endpointProblem_) {
+        return ProviderError::providerUnavailable(*endpointProblem_);
+    }
     return ProviderError::providerUnavailable("No endpoint configured for " + displayName() + ".");
 }
 
 ProviderError OpenAICompatibleProvider::whyUnavailable() const {
-    if (!baseURL_ && apiKey_) {
+    if (!baseURL_ && (apiKey_ || endpointProblem_)) {
         return missingEndpoint();
     }
     return DescribedProvider::whyUnavailable();
@@ -134,7 +139,7 @@ std::string OpenAICompatibleProvider::enhance(const std::string& system, const s
     for (auto& header : authorization()) {
         request.headers.push_back(std::move(header));
     }
-    return replyText(ProviderHttp::send(session_, request, stop, apiKey_), apiKey_);
+    return replyText(send(request, stop), apiKey_);
 }
 
 std::vector<std::string> OpenAICompatibleProvider::fetchModels(std::stop_token stop) {
@@ -149,8 +154,20 @@ std::vector<std::string> OpenAICompatibleProvider::fetchModels(std::stop_token s
     const std::string_view noModels =
         id() == ProviderID::ollama ? "No models found. Pull one with `ollama pull`, then refresh."
                                    : ProviderHttp::noModelsMessage;
-    return ProviderHttp::modelIdentifiers(ProviderHttp::send(session_, request, stop, apiKey_),
-                                          noModels);
+    return ProviderHttp::modelIdentifiers(send(request, stop), noModels);
+}
+
+std::string OpenAICompatibleProvider::send(const HttpRequest& request, std::stop_token stop) const {
+    try {
+        return ProviderHttp::send(session_, request, stop, apiKey_);
+    } catch (const ProviderError& error) {
+        const bool addressChosenByUser = id() == ProviderID::custom || id() == ProviderID::ollama;
+        if (addressChosenByUser && error.kind() == ProviderError::Case::http &&
+            error.status() == 404) {
+            throw error.withBaseURLHint();
+        }
+        throw;
+    }
 }
 
 } // namespace quorvane

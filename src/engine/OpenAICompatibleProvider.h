@@ -20,12 +20,15 @@ class HttpSession;
 class OpenAICompatibleProvider : public DescribedProvider {
 public:
     // Takes id, name, models, key requirement and base URL from the (resolved) configuration.
+    // Without a base URL, endpointProblem is what the user is told instead of "no endpoint":
+    // what is wrong with the address they typed.
     OpenAICompatibleProvider(const ProviderConfig& config, std::optional<std::string> apiKey,
-                             HttpSession& session);
+                             HttpSession& session,
+                             std::optional<std::string> endpointProblem = std::nullopt);
 
     // True when there is a base URL and, if a key is required, a usable key.
     bool isAvailable() override;
-    // With a key but no usable base URL, the endpoint is what is missing.
+    // With a key, or a typed base URL that cannot be used, the endpoint is what is missing.
     ProviderError whyUnavailable() const override;
 
     std::string enhance(const std::string& system, const std::string& user,
@@ -42,8 +45,12 @@ public:
 private:
     std::vector<HttpHeader> authorization() const;
     ProviderError missingEndpoint() const;
+    // The body of a 2xx answer; a 404 from a server whose address the user chose points them
+    // at that address.
+    std::string send(const HttpRequest& request, std::stop_token stop) const;
 
     std::optional<Url> baseURL_;
+    std::optional<std::string> endpointProblem_;
     std::optional<std::string> apiKey_;
     HttpSession& session_;
 };

@@ -128,6 +128,12 @@ ProviderError ProviderError::noModels(std::string message) {
     return {Case::noModels, std::move(message), 0};
 }
 
+ProviderError ProviderError::withBaseURLHint() const {
+    ProviderError hinted = *this;
+    hinted.description_ += baseURLHint;
+    return hinted;
+}
+
 std::string ProviderError::code() const {
     switch (kind_) {
     case Case::missingAPIKey:

@@ -52,6 +52,11 @@ public:
     // message says where models come from.
     static ProviderError noModels(std::string message);
 
+    // This error with a pointer to the base URL after its message, for a server the user named
+    // whose answer says the address leads nowhere.
+    ProviderError withBaseURLHint() const;
+    static constexpr std::string_view baseURLHint = " Check the base URL (it usually ends in /v1).";
+
     Case kind() const { return kind_; }
     // The text payload: provider name, message, description or response body; empty for the others.
     const std::string& text() const { return text_; }
@@ -71,7 +76,8 @@ public:
     static constexpr std::size_t shownMessageLength = 160;
 
     bool operator==(const ProviderError& other) const {
-        return kind_ == other.kind_ && text_ == other.text_ && status_ == other.status_;
+        return kind_ == other.kind_ && text_ == other.text_ && status_ == other.status_ &&
+               description_ == other.description_;
     }
 
 private:

@@ -2,8 +2,8 @@
 
 #include "AnthropicProvider.h"
 #include "AppleFoundationProvider.h"
+#include "CustomBaseURL.h"
 #include "OpenAICompatibleProvider.h"
-#include "Text.h"
 #include "platform/http/HttpSession.h"
 
 namespace quorvane {
@@ -18,18 +18,18 @@ ProviderRegistry::ProviderRegistry(KeyResolver keyResolver, BaseURLResolver cust
     , customBaseURLResolver_(std::move(customBaseURLResolver))
     , session_(session) {}
 
-ProviderConfig ProviderRegistry::resolvedConfig(ProviderID id) const {
-    ProviderConfig config = ProviderConfig::config(id);
-    if (id != ProviderID::custom || !customBaseURLResolver_) {
-        return config;
+CustomBaseURL::Reading ProviderRegistry::customBaseURL() const {
+    if (!customBaseURLResolver_) {
+        return {};
     }
     const auto typed = customBaseURLResolver_();
-    if (!typed) {
-        return config;
-    }
-    const std::string trimmed = Text::trimmed(*typed);
-    if (!trimmed.empty()) {
-        config.baseURL = Url::parse(trimmed);
+    return typed ? CustomBaseURL::read(*typed) : CustomBaseURL::Reading{};
+}
+
+ProviderConfig ProviderRegistry::resolvedConfig(ProviderID id) const {
+    ProviderConfig config = ProviderConfig::config(id);
+    if (id == ProviderID::custom) {
+        config.baseURL = customBaseURL().url;
     }
     return config;
 }
@@ -38,12 +38,19 @@ std::unique_ptr<EnhancementProvider> ProviderRegistry::provider(ProviderID id) c
     if (id == ProviderID::appleFoundation) {
         return std::make_unique<AppleFoundationProvider>();
     }
-    const ProviderConfig config = resolvedConfig(id);
+    ProviderConfig config = ProviderConfig::config(id);
+    std::optional<std::string> endpointProblem;
+    if (id == ProviderID::custom) {
+        auto reading = customBaseURL();
+        config.baseURL = std::move(reading.url);
+        endpointProblem = std::move(reading.problem);
+    }
     std::optional<std::string> key = keyResolver_ ? keyResolver_(id) : std::nullopt;
     if (id == ProviderID::anthropic) {
         return std::make_unique<AnthropicProvider>(config, std::move(key), session_);
     }
-    return std::make_unique<OpenAICompatibleProvider>(config, std::move(key), session_);
+    return std::make_unique<OpenAICompatibleProvider>(config, std::move(key), session_,
+                                                      std::move(endpointProblem));
 }
 
 } // namespace quorvane

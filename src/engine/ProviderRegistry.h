@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CustomBaseURL.h"
 #include "EnhancementProvider.h"
 #include "ProviderConfig.h"
 
@@ -25,12 +26,14 @@ public:
     ProviderRegistry(KeyResolver keyResolver, BaseURLResolver customBaseURLResolver,
                      HttpSession& session);
 
-    // The built-in configuration; for custom, with the user's base URL when it parses.
+    // The built-in configuration; for custom, with the user's base URL when it reads as one.
     ProviderConfig resolvedConfig(ProviderID id) const;
 
     std::unique_ptr<EnhancementProvider> provider(ProviderID id) const;
 
 private:
+    CustomBaseURL::Reading customBaseURL() const;
+
     KeyResolver keyResolver_;
     BaseURLResolver customBaseURLResolver_;
     HttpSession& session_;

@@ -123,6 +123,32 @@ TEST_F(OpenAIRequestTest, KeyQuotedInAnErrorNeverReachesTheMessage) {
     }
 }
 
+// A server the user pointed at, answering that there is nothing there: the address is the
+// likely fault. The public services' 404 says something else (a model that is not there).
+TEST_F(OpenAIRequestTest, NotFoundFromAnAddressTheUserChosePointsAtTheBaseURL) {
+    const std::string hint = " Check the base URL (it usually ends in /v1).";
+    const std::pair<ProviderID, bool> rows[] = {
+        {ProviderID::custom, true}, {ProviderID::ollama, true}, {ProviderID::openAI, false}};
+    for (const auto& [id, hinted] : rows) {
+        SCOPED_TRACE(std::string(rawValue(id)));
+        session.respond(404, R"({"error":{"message":"Unexpected endpoint"}})");
+        OpenAICompatibleProvider provider(configFor(id, "http://127.0.0.1:1234"), "k", session);
+        const auto chat = captureProviderError([&] { provider.enhance("s", "u", "m", {}); });
+        const auto models = captureProviderError([&] { provider.fetchModels({}); });
+        for (const auto& error : {chat, models}) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->errorDescription(),
+                      "Request failed (HTTP 404). Unexpected endpoint" + (hinted ? hint : ""));
+            EXPECT_EQ(error->code(), "http_404");
+        }
+    }
+    session.respond(500, "");
+    OpenAICompatibleProvider custom(configFor(ProviderID::custom, "http://127.0.0.1:1234"), "k",
+                                    session);
+    EXPECT_EQ(captureProviderError([&] { custom.enhance("s", "u", "m", {}); })->errorDescription(),
+              "Request failed (HTTP 500).");
+}
+
 struct AvailabilityCase {
     const char* label;
     ProviderID id;

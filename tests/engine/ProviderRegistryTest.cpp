@@ -3,6 +3,7 @@
 #include "engine/AnthropicProvider.h"
 #include "engine/OpenAICompatibleProvider.h"
 #include "support/FakeHttpSession.h"
+#include "support/ProviderErrorCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 namespace quorvane {
 namespace {
 
+using test::captureProviderError;
 using test::FakeHttpSession;
 
 const std::string chatReply = R"({"choices":[{"message":{"content":"ok"}}]})";
@@ -57,16 +59,18 @@ TEST_P(ProviderRegistryBaseURLTest, CustomTakesTheTrimmedSettingWhenItParses) {
     EXPECT_EQ(config.displayName, "Custom (OpenAI-compatible)");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ProviderRegistryBaseURLTest,
-                         testing::Values(BaseURLCase{"unset", std::nullopt, std::nullopt},
-                                         BaseURLCase{"empty", "", std::nullopt},
-                                         BaseURLCase{"spacesOnly", "   ", std::nullopt},
-                                         BaseURLCase{"notAURL", "my server", std::nullopt},
-                                         BaseURLCase{"noScheme", "llm.example.com/v1",
-                                                     std::nullopt},
-                                         BaseURLCase{"trimmed", "  https://llm.example.com/v1 \n",
-                                                     "https://llm.example.com/v1"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProviderRegistryBaseURLTest,
+    testing::Values(
+        BaseURLCase{"unset", std::nullopt, std::nullopt}, BaseURLCase{"empty", "", std::nullopt},
+        BaseURLCase{"spacesOnly", "   ", std::nullopt},
+        BaseURLCase{"notAURL", "my server", std::nullopt},
+        BaseURLCase{"noScheme", "llm.example.com/v1", std::nullopt},
+        BaseURLCase{"trimmed", "  https://llm.example.com/v1 \n", "https://llm.example.com/v1"},
+        BaseURLCase{"localServerAsPrinted", "localhost:1234/v1", "http://localhost:1234/v1"},
+        BaseURLCase{"pastedEndpoint", "https://llm.example.com/v1/chat/completions",
+                    "https://llm.example.com/v1"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ProviderRegistryTest, OtherProvidersIgnoreTheCustomBaseURL) {
     customBaseURL = "https://llm.example.com/v1";
@@ -116,6 +120,21 @@ TEST_F(ProviderRegistryTest, EveryCallBuildsAFreshProviderWithTheCurrentKeyAndUR
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].url, "http://127.0.0.1:9/v1/chat/completions");
     EXPECT_EQ(requests[0].headers.back(), (HttpHeader{"Authorization", "Bearer sk-custom"}));
+}
+
+// Whatever else is missing, what is wrong with the typed address is what the user is told.
+TEST_F(ProviderRegistryTest, ABaseURLWithoutSchemeIsTheCustomProvidersError) {
+    customBaseURL = "llm.example.com/v1";
+    const auto expected =
+        ProviderError::providerUnavailable("The base URL must start with http:// or https://.");
+    const auto provider = registry.provider(ProviderID::custom);
+    EXPECT_FALSE(provider->isAvailable());
+    EXPECT_EQ(provider->whyUnavailable(), expected);
+    EXPECT_EQ(captureProviderError([&] { provider->enhance("s", "u", "m", {}); }), expected);
+
+    keys[ProviderID::custom] = "sk-custom";
+    EXPECT_EQ(registry.provider(ProviderID::custom)->whyUnavailable(), expected);
+    EXPECT_TRUE(session.requests().empty());
 }
 
 TEST_F(ProviderRegistryTest, OllamaGetsOnlyAKeyTheResolverGives) {

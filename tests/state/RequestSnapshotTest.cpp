@@ -45,6 +45,8 @@ TEST_P(RequestSnapshotUnavailableTest, SaysWhatIsMissingBeforeAnyRequest) {
 }
 
 const std::string noEndpoint = "No endpoint configured for Custom (OpenAI-compatible).";
+const std::string needsScheme = "The base URL must start with http:// or https://.";
+const std::string notAnAddress = "The base URL is not a valid web address.";
 const std::string noCustomKey =
     "No API key set for Custom (OpenAI-compatible). Add one in Settings.";
 
@@ -55,11 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
                     UnavailableRow{"keyButEmptyBaseURL", ProviderID::custom, "sk-c", "", noEndpoint,
                                    "provider_unavailable"},
                     UnavailableRow{"keyButBaseURLWithoutScheme", ProviderID::custom, "sk-c",
-                                   "localhost:11434/v1", noEndpoint, "provider_unavailable"},
-                    UnavailableRow{"keyButNotAURL", ProviderID::custom, "sk-c", "not a url",
-                                   noEndpoint, "provider_unavailable"},
-                    UnavailableRow{"neitherKeyNorBaseURL", ProviderID::custom, std::nullopt,
-                                   "not a url", noCustomKey, "missing_api_key"},
+                                   "llm.example.com/v1", needsScheme, "provider_unavailable"},
+                    UnavailableRow{"keyButNotAURL", ProviderID::custom, "sk-c", "https://not a url",
+                                   notAnAddress, "provider_unavailable"},
+                    UnavailableRow{"neitherKeyNorBaseURL", ProviderID::custom, std::nullopt, "",
+                                   noCustomKey, "missing_api_key"},
+                    UnavailableRow{"noKeyAndABaseURLWithoutScheme", ProviderID::custom,
+                                   std::nullopt, "not a url", needsScheme, "provider_unavailable"},
                     UnavailableRow{"baseURLButNoKey", ProviderID::custom, std::nullopt,
                                    "https://c.test/v1", noCustomKey, "missing_api_key"},
                     UnavailableRow{"builtInWithoutKey", ProviderID::groq, std::nullopt,
