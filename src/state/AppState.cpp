@@ -513,8 +513,19 @@ void AppState::copyOutput() {
     if (!hasOutput()) {
         return;
     }
+    copyToPasteboard(outputText_);
+}
+
+void AppState::copyDiagnostics() {
+    copyToPasteboard(diagnosticsText());
+}
+
+void AppState::copyToPasteboard(const std::string& text) {
     services_.pasteboard.clearContents();
-    services_.pasteboard.setString(outputText_);
+    services_.pasteboard.setString(text);
+    // Our own copy is no new draft: the next opening of the panel takes only another
+    // program's copy for one.
+    lastPasteboardChangeCount_ = services_.pasteboard.changeCount();
 }
 
 RequestSnapshot AppState::makeSnapshot() const {

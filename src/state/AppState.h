@@ -253,6 +253,8 @@ public:
     void useVariation(const std::string& text);
     // Puts the result on the pasteboard when there is one.
     void copyOutput();
+    // Replaces whatever the pasteboard held with the diagnostics text.
+    void copyDiagnostics();
 
     // Loads the current provider's model list; not part of the slot. One at a time.
     void fetchModels(Completion completion = {});
@@ -298,6 +300,8 @@ private:
     void reportToCrashReporting(const SentryError& error) const;
     void finishEnhance(const Flow& flow);
     void addHistory(const std::string& input, const std::string& output);
+    // Every copy the program makes goes through here, so it is marked as seen.
+    void copyToPasteboard(const std::string& text);
     void adoptResult(const std::string& text);
 
     RequestSnapshot makeSnapshot() const;

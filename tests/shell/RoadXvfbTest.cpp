@@ -607,6 +607,14 @@ TEST_F(RoadXvfbTest, HotkeyDraftEnhanceCopyAndClose) {
     EXPECT_EQ(watcher->clipboardText(), std::optional<std::string>(result));
     EXPECT_EQ(server.requests().size(), 1u) << "exactly one enhancement";
 
+    // The panel's own copy is no new draft: the next summon starts empty.
+    ASSERT_NO_FATAL_FAILURE(summonAgain());
+    constexpr std::string_view next = "a second draft";
+    ASSERT_NO_FATAL_FAILURE(typeText(next));
+    press("ctrl+Return");
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 2; }, 20s));
+    EXPECT_EQ(userMessage(server.requests().back()), "Draft:\n" + std::string(next));
+
     terminateApplication();
 }
 

@@ -1420,6 +1420,39 @@ TEST_F(AppStateTest, WithAutoFillOffTheClipboardIsStillMarkedSeen) {
     EXPECT_EQ(app.inputText(), "");
 }
 
+// Copy & Close, the copy button, auto-copy and the diagnostics copy: none of them is a draft for
+// the next opening of the panel, but the next copy of another program is.
+TEST_F(AppStateTest, TheProgramsOwnCopiesDoNotFillTheNextDraft) {
+    useLoopbackProvider();
+    replyAlways("The rewritten prompt");
+    AppState& app = state();
+    const std::pair<const char*, std::function<void()>> copies[] = {
+        {"copy", [&] { app.copyOutput(); }},
+        {"auto-copy",
+         [&] {
+             app.setAutoCopyOutput(true);
+             app.setInputText("a draft");
+             enhanceToEnd();
+             app.setAutoCopyOutput(false);
+         }},
+        {"diagnostics", [&] { app.copyDiagnostics(); }},
+    };
+    for (const auto& [name, copy] : copies) {
+        SCOPED_TRACE(name);
+        app.setOutputText("The rewritten prompt");
+        copy();
+        app.setInputText("");
+        app.setOutputText("");
+        app.prefillFromClipboardIfNeeded();
+        EXPECT_EQ(app.inputText(), "");
+
+        pasteboard_.setString("another program's copy");
+        app.prefillFromClipboardIfNeeded();
+        EXPECT_EQ(app.inputText(), "another program's copy");
+    }
+    EXPECT_EQ(pasteboard_.reads(), 3) << "only the other program's copies were read";
+}
+
 // Diagnostics.
 
 TEST_F(AppStateTest, TheDiagnosticsTextNamesBuildSystemProviderModelAndLastError) {

@@ -2,7 +2,6 @@
 
 #include "platform/appinfo/ApplicationInfo.h"
 #include "platform/links/Links.h"
-#include "platform/pasteboard/Pasteboard.h"
 #include "state/AppState.h"
 #include "ui/windows/AboutVersion.h"
 #include "ui/windows/SettingsGroup.h"
@@ -17,7 +16,6 @@ namespace quorvane {
 AboutSection::AboutSection(AppState& state, QWidget* parent)
     : QWidget(parent)
     , state_(state)
-    , pasteboard_(state.pasteboard())
     , group_(new SettingsGroup(QStringLiteral("About"))) {
     versionLabel_ = new QLabel(AboutVersion::text(state.applicationInfo()));
     versionLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -61,8 +59,7 @@ AboutSection::AboutSection(AppState& state, QWidget* parent)
 AboutSection::~AboutSection() = default;
 
 void AboutSection::copyDiagnostics() {
-    pasteboard_.clearContents();
-    pasteboard_.setString(state_.diagnosticsText());
+    state_.copyDiagnostics();
 }
 
 void AboutSection::showOnboardingAgain() {

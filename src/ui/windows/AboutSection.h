@@ -12,13 +12,11 @@ class QPushButton;
 namespace quorvane {
 
 class AppState;
-class Pasteboard;
 class SettingsGroup;
 
 class AboutSection : public QWidget {
     Q_OBJECT
 public:
-    // Copies diagnostics to the state's pasteboard.
     explicit AboutSection(AppState& state, QWidget* parent = nullptr);
     ~AboutSection() override;
 
@@ -41,7 +39,6 @@ public:
 
 private:
     AppState& state_;
-    Pasteboard& pasteboard_;
     SettingsGroup* group_;
     QLabel* versionLabel_ = nullptr;
     QPushButton* checkForUpdates_ = nullptr;
