@@ -10,9 +10,13 @@ GlobalHotkey::GlobalHotkey(HotkeyEventManager& eventManager, MainQueue& mainQueu
                            std::function<void()> onPressed)
     : eventManager_(eventManager)
     , mainQueue_(mainQueue)
-    , onPressed_(std::make_shared<std::function<void()>>(std::move(onPressed))) {}
+    , onPressed_(std::make_shared<std::function<void()>>(std::move(onPressed))) {
+    eventManager_.setRegistrationObserver(
+        [this](EventHotKeyRef ref, HotkeyStatus status) { registrationAnswered(ref, status); });
+}
 
 GlobalHotkey::~GlobalHotkey() {
+    eventManager_.setRegistrationObserver({});
     unregister();
 }
 
@@ -20,12 +24,46 @@ void GlobalHotkey::setOnPressed(std::function<void()> onPressed) {
     *onPressed_ = std::move(onPressed);
 }
 
+void GlobalHotkey::setOnOutcome(std::function<void(Outcome)> onOutcome) {
+    onOutcome_ = std::move(onOutcome);
+}
+
 void GlobalHotkey::registerHotkey(std::uint32_t keyCode, std::uint32_t modifiers) {
     unregister();
-    // Neither status is examined: a combination that cannot be had leaves the application running
-    // without a hot key, and the references stay as the event manager left them.
+    // A combination that cannot be had leaves the application running without a hot key, and
+    // the references stay as the event manager left them.
     eventManager_.installEventHandler(&GlobalHotkey::handlePress, this, handlerRef_);
-    eventManager_.registerEventHotKey(keyCode, modifiers, hotKeyID, 0, hotKeyRef_);
+    const auto status =
+        eventManager_.registerEventHotKey(keyCode, modifiers, hotKeyID, 0, hotKeyRef_);
+    switch (status) {
+    case HotkeyStatus::noError:
+        // A service that answers later tells the outcome through the observer.
+        if (!eventManager_.confirmsLater()) {
+            tell(Outcome::registered);
+        }
+        return;
+    case HotkeyStatus::hotKeyExists:
+        tell(Outcome::inUse);
+        return;
+    default:
+        tell(Outcome::unavailable);
+        return;
+    }
+}
+
+// Only the answer for the current registration counts; one for a combination replaced since is
+// old news.
+void GlobalHotkey::registrationAnswered(EventHotKeyRef ref, HotkeyStatus status) const {
+    if (!hotKeyRef_ || *hotKeyRef_ != ref) {
+        return;
+    }
+    tell(status == HotkeyStatus::noError ? Outcome::registered : Outcome::inUse);
+}
+
+void GlobalHotkey::tell(Outcome outcome) const {
+    if (onOutcome_) {
+        onOutcome_(outcome);
+    }
 }
 
 void GlobalHotkey::unregister() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -20,8 +21,16 @@ public:
     };
 
     HotkeyStatus refuseWith = HotkeyStatus::noError;
+    // Like the portal: the outcome of a registration comes later, through the observer.
+    bool answersLater = false;
+    RegistrationObserver observer;
     std::map<std::uint64_t, Registration> registrations;
     int installedHandlers = 0;
+
+    void setRegistrationObserver(RegistrationObserver newObserver) override {
+        observer = std::move(newObserver);
+    }
+    bool confirmsLater() const override { return answersLater; }
 
     HotkeyStatus installEventHandler(EventHandlerProc handler, void* userData,
                                      std::optional<EventHandlerRef>& outRef) override {
@@ -172,6 +181,53 @@ TEST_F(GlobalHotkeyTest, ARefusedCombinationDoesNotFireAndDoesNotThrow) {
     queue.drain();
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(manager.installedHandlers, 1);
+}
+
+// What became of each registration, told at once by the X server's kind of service.
+TEST_F(GlobalHotkeyTest, TellsTheOutcomeOfEachRegistration) {
+    using Outcome = GlobalHotkey::Outcome;
+    GlobalHotkey hotkey(manager, queue);
+    std::vector<Outcome> outcomes;
+    hotkey.setOnOutcome([&](Outcome outcome) { outcomes.push_back(outcome); });
+    const std::pair<HotkeyStatus, Outcome> rows[] = {
+        {HotkeyStatus::noError, Outcome::registered},
+        {HotkeyStatus::hotKeyExists, Outcome::inUse},
+        {HotkeyStatus::hotKeyInvalid, Outcome::unavailable},
+        {HotkeyStatus::unavailable, Outcome::unavailable},
+    };
+    for (const auto& [status, outcome] : rows) {
+        manager.refuseWith = status;
+        hotkey.registerHotkey(14, 0x0300);
+        ASSERT_FALSE(outcomes.empty());
+        EXPECT_EQ(outcomes.back(), outcome);
+    }
+    EXPECT_EQ(outcomes.size(), 4u);
+    hotkey.unregister();
+    EXPECT_EQ(outcomes.size(), 4u) << "unregistering is no outcome";
+}
+
+// A service that answers later: its word for the current registration is the outcome, and a word
+// about a combination replaced since is not.
+TEST_F(GlobalHotkeyTest, ALaterAnswerCountsOnlyForTheCurrentRegistration) {
+    using Outcome = GlobalHotkey::Outcome;
+    manager.answersLater = true;
+    std::vector<Outcome> outcomes;
+    {
+        GlobalHotkey hotkey(manager, queue);
+        hotkey.setOnOutcome([&](Outcome outcome) { outcomes.push_back(outcome); });
+        hotkey.registerHotkey(14, 0x0300);
+        const auto first = EventHotKeyRef{manager.registrations.begin()->first};
+        EXPECT_TRUE(outcomes.empty()) << "nothing is known before the service answers";
+
+        hotkey.registerHotkey(35, 0x1800);
+        const auto second = EventHotKeyRef{manager.registrations.begin()->first};
+        manager.observer(first, HotkeyStatus::hotKeyExists);
+        EXPECT_TRUE(outcomes.empty());
+        manager.observer(second, HotkeyStatus::hotKeyExists);
+        manager.observer(second, HotkeyStatus::noError);
+        EXPECT_EQ(outcomes, (std::vector<Outcome>{Outcome::inUse, Outcome::registered}));
+    }
+    EXPECT_FALSE(manager.observer) << "a hot key that is gone hears nothing more";
 }
 
 TEST_F(GlobalHotkeyTest, DestructionUnregistersAndAPendingPressStillRunsSafely) {

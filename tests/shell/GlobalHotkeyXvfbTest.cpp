@@ -302,15 +302,26 @@ TEST_F(GlobalHotkeyXvfbTest, ACombinationHeldByAnotherClientFailsAndTheApplicati
     // The variants that were granted before the refusal are not kept.
     EXPECT_TRUE(other.grab(e, controlShift | KeySymbolTable::x11Mod2));
 
+    std::vector<GlobalHotkey::Outcome> outcomes;
+    hotkey->setOnOutcome([&](GlobalHotkey::Outcome outcome) { outcomes.push_back(outcome); });
     hotkey->registerHotkey(keyE, commandShift);
+    EXPECT_EQ(outcomes, std::vector{GlobalHotkey::Outcome::inUse});
     press("ctrl+shift+e");
     ASSERT_TRUE(waitFor([&] { return other.receivedKeyPress(); }));
     settle();
     EXPECT_EQ(presses, 0);
 
     hotkey->registerHotkey(keyD, commandShift);
+    EXPECT_EQ(outcomes.back(), GlobalHotkey::Outcome::registered);
     press("ctrl+shift+d");
     EXPECT_TRUE(waitFor([&] { return presses == 1; }));
+
+    // Once the other application lets go, the next attempt has it.
+    other.ungrabAll();
+    hotkey->registerHotkey(keyE, commandShift);
+    EXPECT_EQ(outcomes.back(), GlobalHotkey::Outcome::registered);
+    press("ctrl+shift+e");
+    EXPECT_TRUE(waitFor([&] { return presses == 2; }));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace quorvane {
@@ -57,6 +58,16 @@ public:
 
     virtual HotkeyStatus unregisterEventHotKey(EventHotKeyRef ref) = 0;
     virtual HotkeyStatus removeEventHandler(EventHandlerRef ref) = 0;
+
+    // A backend whose service answers later (the portal) accepts a registration with noError at
+    // first and tells the outcome here once it is known, on the main thread: noError when the
+    // combination is bound, hotKeyExists when the service refused or did not bind it. It may
+    // tell again, when the service binds the combination anew. The others answer through the
+    // status of registerEventHotKey alone and never call it.
+    using RegistrationObserver = std::function<void(EventHotKeyRef ref, HotkeyStatus status)>;
+    virtual void setRegistrationObserver(RegistrationObserver observer) { (void)observer; }
+    // Whether a noError from registerEventHotKey still waits for the observer's word.
+    virtual bool confirmsLater() const { return false; }
 };
 
 } // namespace quorvane

@@ -9,6 +9,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
+#include <optional>
+
 namespace {
 
 // One element of BindShortcuts' a(sa{sv}).
@@ -112,6 +114,10 @@ HotkeyStatus PortalHotkeyEventManager::removeEventHandler(EventHandlerRef ref) {
     return handlers_.remove(ref) ? HotkeyStatus::noError : HotkeyStatus::invalidReference;
 }
 
+void PortalHotkeyEventManager::setRegistrationObserver(RegistrationObserver observer) {
+    observer_ = std::move(observer);
+}
+
 void PortalHotkeyEventManager::rebuildSession() {
     forgetRequest();
     closeSession();
@@ -200,21 +206,64 @@ void PortalHotkeyEventManager::onResponse(const QDBusMessage& message) {
     }
     const auto kind = pendingKind_;
     forgetRequest();
+    // 1: the user said no; 2: the portal could not, or would not.
     const auto response = message.arguments().at(0).toUInt();
     if (response != 0) {
-        return;
-    }
-    if (kind != RequestKind::createSession) {
+        reportRefused();
         return;
     }
     const auto results = qdbus_cast<QVariantMap>(message.arguments().at(1));
+    if (kind != RequestKind::createSession) {
+        reportBound(results);
+        return;
+    }
     session_ = objectPathText(results.value(QStringLiteral("session_handle")));
     if (session_.isEmpty()) {
+        reportRefused();
         return;
     }
     bus_.connect(portalService, session_, sessionInterface, QStringLiteral("Closed"), this,
                  SLOT(onSessionClosed(QDBusMessage)));
     bindShortcuts();
+}
+
+// The portal lists the shortcuts it bound; one it left out, or bound to no keys at all (its
+// trigger taken by another application), does not fire. A portal that lists nothing is taken at
+// its word.
+void PortalHotkeyEventManager::reportBound(const QVariantMap& results) {
+    if (!observer_) {
+        return;
+    }
+    const auto listed = results.value(QStringLiteral("shortcuts"));
+    std::optional<std::map<QString, QVariantMap>> bound;
+    if (listed.isValid()) {
+        bound.emplace();
+        for (const auto& shortcut : qdbus_cast<QList<PortalShortcut>>(listed)) {
+            (*bound)[shortcut.id] = shortcut.properties;
+        }
+    }
+    const auto trigger = QStringLiteral("trigger_description");
+    // Copied: the observer may register anew, which changes the registrations.
+    const auto registrations = registrations_;
+    for (const auto& [ref, registration] : registrations) {
+        bool held = true;
+        if (bound) {
+            const auto found = bound->find(registration.shortcutID);
+            held = found != bound->end() && (!found->second.contains(trigger) ||
+                                             !found->second.value(trigger).toString().isEmpty());
+        }
+        observer_(EventHotKeyRef{ref}, held ? HotkeyStatus::noError : HotkeyStatus::hotKeyExists);
+    }
+}
+
+void PortalHotkeyEventManager::reportRefused() {
+    if (!observer_) {
+        return;
+    }
+    const auto registrations = registrations_;
+    for (const auto& [ref, registration] : registrations) {
+        observer_(EventHotKeyRef{ref}, HotkeyStatus::hotKeyExists);
+    }
 }
 
 void PortalHotkeyEventManager::onActivated(const QDBusMessage& message) {

@@ -16,8 +16,9 @@ namespace quorvane {
 // Hot keys through the desktop portal's GlobalShortcuts interface, for sessions without an X
 // server. The portal binds shortcuts per session and cannot unbind them, so every change of the
 // registered set closes the session and binds the new set in a fresh one; a session the portal
-// closes is replaced the same way. The portal answers asynchronously and may refuse or lack the
-// interface altogether; registrations then simply never fire.
+// closes is replaced the same way. The portal answers asynchronously: whether it bound each
+// combination is told to the registration observer. A portal that lacks the interface
+// altogether tells nothing; its registrations simply never fire.
 class PortalHotkeyEventManager final : public QObject, public HotkeyEventManager {
     Q_OBJECT
 
@@ -32,6 +33,8 @@ public:
                                      std::optional<EventHotKeyRef>& outRef) override;
     HotkeyStatus unregisterEventHotKey(EventHotKeyRef ref) override;
     HotkeyStatus removeEventHandler(EventHandlerRef ref) override;
+    void setRegistrationObserver(RegistrationObserver observer) override;
+    bool confirmsLater() const override { return true; }
 
     // The session the current shortcuts are bound in; empty while none is established.
     QString sessionHandle() const { return session_; }
@@ -58,11 +61,15 @@ private:
     // answer that comes quickly is not missed.
     QString expectResponse(RequestKind kind, const QString& token);
     void forgetRequest();
+    // Tells the observer of every registration what the portal's answer means for it.
+    void reportBound(const QVariantMap& results);
+    void reportRefused();
     void sendRequest(const QString& method, const QVariantList& arguments);
     QString nextToken(const char* prefix);
 
     QDBusConnection bus_;
     HotkeyHandlerList handlers_;
+    RegistrationObserver observer_;
     std::map<std::uint64_t, Registration> registrations_;
     std::uint64_t nextRef_ = 1;
     std::uint64_t nextToken_ = 1;

@@ -9,12 +9,39 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
 
+// One element of the a(sa{sv}) lists the portal sends and receives.
+struct TestShortcut {
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const TestShortcut& shortcut) {
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, TestShortcut& shortcut) {
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+Q_DECLARE_METATYPE(TestShortcut)
+
 namespace quorvane {
 namespace {
+
+// How the portal answers BindShortcuts, as the desktops do: with the shortcuts it bound and the
+// keys it bound them to, or without a list at all.
+enum class Binding { withTrigger, withoutKeys, leftOut, unlisted };
 
 // The portal side: answers CreateSession and BindShortcuts the way xdg-desktop-portal does, with
 // the method's reply first and the Response signal on the request path after it.
@@ -24,6 +51,10 @@ public:
         : bus_(std::move(bus)) {}
 
     bool supportsShortcuts = true;
+    // The Response codes: 0 done, 1 the user said no, 2 refused otherwise.
+    unsigned createResponse = 0;
+    unsigned bindResponse = 0;
+    Binding binding = Binding::withTrigger;
     int sessionsCreated = 0;
     QStringList closedSessions;
     QString session;
@@ -51,7 +82,7 @@ public:
                           .arg(sender, options.value("session_handle_token").toString());
             ++sessionsCreated;
             respond(message, connection, sender, options.value("handle_token").toString(),
-                    {{QStringLiteral("session_handle"), session}});
+                    createResponse, {{QStringLiteral("session_handle"), session}});
             return true;
         }
         if (message.member() == QLatin1String("BindShortcuts")) {
@@ -66,7 +97,8 @@ public:
             }
             shortcuts.endArray();
             const auto options = qdbus_cast<QVariantMap>(message.arguments().at(3));
-            respond(message, connection, sender, options.value("handle_token").toString(), {});
+            respond(message, connection, sender, options.value("handle_token").toString(),
+                    bindResponse, bindResults());
             return true;
         }
         return false;
@@ -89,14 +121,34 @@ public:
     }
 
 private:
+    QVariantMap bindResults() const {
+        QList<TestShortcut> shortcuts;
+        switch (binding) {
+        case Binding::unlisted:
+            return {};
+        case Binding::leftOut:
+            break;
+        case Binding::withTrigger:
+        case Binding::withoutKeys:
+            shortcuts.push_back(
+                {boundShortcut,
+                 {{QStringLiteral("description"), QStringLiteral("Show Quorvane")},
+                  {QStringLiteral("trigger_description"),
+                   binding == Binding::withTrigger ? QStringLiteral("Ctrl+Shift+E") : QString()}}});
+            break;
+        }
+        return {{QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}};
+    }
+
     static void respond(const QDBusMessage& call, const QDBusConnection& connection,
-                        const QString& sender, const QString& token, const QVariantMap& results) {
+                        const QString& sender, const QString& token, unsigned response,
+                        const QVariantMap& results) {
         const auto request =
             QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
         connection.send(call.createReply(QVariant::fromValue(QDBusObjectPath(request))));
         auto signal = QDBusMessage::createSignal(
             request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-        signal << 0u << results;
+        signal << response << results;
         connection.send(signal);
     }
 
@@ -133,9 +185,13 @@ protected:
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
         ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"),
                                                   portal.get(), QDBusConnection::SubPath));
+        qDBusRegisterMetaType<TestShortcut>();
+        qDBusRegisterMetaType<QList<TestShortcut>>();
         auto client = bus.connect(QStringLiteral("client"));
         ASSERT_TRUE(client.isConnected());
         manager = std::make_unique<PortalHotkeyEventManager>(client);
+        manager->setRegistrationObserver(
+            [this](EventHotKeyRef ref, HotkeyStatus status) { answers.emplace_back(ref, status); });
         std::optional<EventHandlerRef> handler;
         manager->installEventHandler(&countPress, &presses, handler);
     }
@@ -165,6 +221,7 @@ protected:
     std::unique_ptr<FakePortal> portal;
     std::unique_ptr<PortalHotkeyEventManager> manager;
     std::vector<EventHotKeyID> presses;
+    std::vector<std::pair<EventHotKeyRef, HotkeyStatus>> answers;
 };
 
 TEST_F(PortalHotkeyEventManagerTest, BindsTheCombinationAndDeliversActivations) {
@@ -214,6 +271,42 @@ TEST_F(PortalHotkeyEventManagerTest, UnregisteringClosesTheSession) {
     EXPECT_EQ(manager->unregisterEventHotKey(*ref), HotkeyStatus::invalidReference);
 }
 
+// Whether the portal bound the combination, refused it or bound it to no keys (its trigger held
+// by another application), the registration hears it once the portal has answered.
+TEST_F(PortalHotkeyEventManagerTest, TellsWhetherThePortalBoundTheCombination) {
+    struct Case {
+        const char* name;
+        unsigned createResponse;
+        unsigned bindResponse;
+        Binding binding;
+        HotkeyStatus told;
+    };
+    const Case cases[] = {
+        {"bound", 0, 0, Binding::withTrigger, HotkeyStatus::noError},
+        {"bound, the portal lists nothing", 0, 0, Binding::unlisted, HotkeyStatus::noError},
+        {"bound to no keys", 0, 0, Binding::withoutKeys, HotkeyStatus::hotKeyExists},
+        {"left out", 0, 0, Binding::leftOut, HotkeyStatus::hotKeyExists},
+        {"the user said no", 0, 1, Binding::withTrigger, HotkeyStatus::hotKeyExists},
+        {"no session", 2, 0, Binding::withTrigger, HotkeyStatus::hotKeyExists},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        portal->createResponse = c.createResponse;
+        portal->bindResponse = c.bindResponse;
+        portal->binding = c.binding;
+        answers.clear();
+        const auto ref = registerCommandShiftE();
+        ASSERT_TRUE(ref);
+        EXPECT_TRUE(manager->confirmsLater());
+        ASSERT_TRUE(waitFor([&] { return !answers.empty(); }));
+        settle();
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].first, *ref);
+        EXPECT_EQ(answers[0].second, c.told);
+        manager->unregisterEventHotKey(*ref);
+    }
+}
+
 TEST_F(PortalHotkeyEventManagerTest, APortalWithoutTheInterfaceFailsSilently) {
     portal->supportsShortcuts = false;
     EXPECT_TRUE(registerCommandShiftE());
@@ -225,6 +318,7 @@ TEST_F(PortalHotkeyEventManagerTest, APortalWithoutTheInterfaceFailsSilently) {
     EXPECT_EQ(manager->registerEventHotKey(10, 0x0100, {7, 2}, 0, ref),
               HotkeyStatus::hotKeyInvalid);
     EXPECT_FALSE(ref);
+    EXPECT_TRUE(answers.empty()) << "no portal is no refusal";
 }
 
 } // namespace
