@@ -7,15 +7,18 @@
 #include "shell/MainMenu.h"
 #include "shell/SpotlightController.h"
 #include "shell/TrayIcon.h"
+#include "shell/TrayPresence.h"
 #include "shell/UpdateDialogDriver.h"
 #include "state/AppState.h"
 #include "state/Telemetry.h"
+#include "ui/kit/ShortcutKeySequence.h"
 #include "ui/windows/OnboardingView.h"
 #include "ui/windows/SettingsView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 namespace quorvane {
@@ -43,7 +46,9 @@ AppDelegate::AppDelegate(AppState& state, HotkeyEventManager& hotkeyEvents, Main
     })
     , state_(state)
     , mainQueue_(mainQueue)
-    , hotkey_(hotkeyEvents, mainQueue) {
+    , hotkey_(hotkeyEvents, mainQueue)
+    , trayPresence_(std::make_unique<TrayPresence>(
+          [&state](bool available) { state.setSystemTrayAvailable(available); })) {
     // However the application ends, the hot key is released and running work is stopped.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
@@ -118,7 +123,7 @@ void AppDelegate::runDeferredStartUp(bool evenBeforeFirstFrame) {
     }
     deferredStartUpDone_ = true;
     installTrayIcon();
-    mainMenu_->installMenuBar();
+    attachMenuBar();
 }
 
 bool AppDelegate::runDiagnosticMode(const QStringList& arguments) {
@@ -153,6 +158,11 @@ void AppDelegate::connectState() {
     hotkey_.setOnPressed([self] {
         if (self) {
             self->togglePanel();
+        }
+    });
+    hotkey_.setOnOutcome([self](GlobalHotkey::Outcome outcome) {
+        if (self) {
+            self->hotkeyRegistrationEnded(outcome);
         }
     });
     state_.onGlobalHotkeyChanged = [self](bool enabled) {
@@ -194,6 +204,16 @@ void AppDelegate::installMainMenu() {
     mainMenu_ = std::make_unique<MainMenu>(MainMenu::Actions{
         [self] {
             if (self) {
+                self->showAbout();
+            }
+        },
+        [self] {
+            if (self) {
+                self->showSettings();
+            }
+        },
+        [self] {
+            if (self) {
                 self->checkForUpdates();
             }
         },
@@ -203,6 +223,18 @@ void AppDelegate::installMainMenu() {
             }
         },
     });
+}
+
+// The bar sits in the settings window, where every desktop shows it; made with whichever of
+// the two comes last.
+void AppDelegate::attachMenuBar() {
+    if (!mainMenu_) {
+        return;
+    }
+    mainMenu_->installMenuBar();
+    if (settingsWindow_ && mainMenu_->menuBar()->parentWidget() != settingsWindow_.get()) {
+        settingsWindow_->setMenuBar(mainMenu_->menuBar());
+    }
 }
 
 void AppDelegate::installTrayIcon() {
@@ -297,10 +329,22 @@ void AppDelegate::showSettings() {
             ApplicationWindow::Options{QStringLiteral("Quorvane Settings"), QSize(520, 560), true,
                                        true},
             makeSettingsView(state_));
+        attachMenuBar();
     }
     settingsWindow_->center();
     hidePanel();
     bringToFront(settingsWindow_.get());
+    // The other application may have let go of the combination since.
+    if (state_.enableGlobalHotkey() && state_.hotkeyInUse()) {
+        registerStoredHotkey();
+    }
+}
+
+void AppDelegate::showAbout() {
+    showSettings();
+    if (auto* view = qobject_cast<SettingsView*>(settingsWindow_->content())) {
+        view->revealAbout();
+    }
 }
 
 void AppDelegate::showOnboarding() {
@@ -318,6 +362,8 @@ void AppDelegate::showOnboarding() {
     }
     hidePanel();
     bringToFront(onboardingWindow_.get());
+    // The walkthrough tells where to find the application: the tray, or only the shortcut.
+    trayPresence_->watchWhileShown(onboardingWindow_.get());
 }
 
 void AppDelegate::closeOnboarding() {
@@ -339,6 +385,7 @@ void AppDelegate::globalHotkeyToggled(bool enabled) {
         return;
     }
     hotkey_.unregister();
+    state_.setHotkeyInUse(std::nullopt);
 }
 
 void AppDelegate::hotkeyConfigChanged(const HotkeyConfig& config) {
@@ -350,6 +397,19 @@ void AppDelegate::hotkeyConfigChanged(const HotkeyConfig& config) {
 
 void AppDelegate::registerStoredHotkey() {
     hotkey_.registerHotkey(state_.hotkey().keyCode, state_.hotkey().carbonModifiers);
+}
+
+// The outcome is of the combination the state holds: every registration is of that one, and an
+// answer for one replaced since never arrives here.
+void AppDelegate::hotkeyRegistrationEnded(GlobalHotkey::Outcome outcome) {
+    if (outcome != GlobalHotkey::Outcome::inUse) {
+        state_.setHotkeyInUse(std::nullopt);
+        return;
+    }
+    const HotkeyConfig combination = state_.hotkey();
+    Log::app().error("Global shortcut %s is in use by another application.",
+                     ShortcutKeySequence::text(combination).toStdString());
+    state_.setHotkeyInUse(combination);
 }
 
 void AppDelegate::applyPanelAppearance(Appearance appearance) {

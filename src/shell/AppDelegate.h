@@ -29,6 +29,7 @@ class MainMenu;
 class MainQueue;
 class SpotlightController;
 class TrayIcon;
+class TrayPresence;
 class UpdateDialogDriver;
 class UpdaterService;
 
@@ -60,6 +61,8 @@ public:
 
     void togglePanel();
     void showSettings();
+    // The settings window at its About section.
+    void showAbout();
     void showOnboarding();
     void closeOnboarding();
     void checkForUpdates();
@@ -101,6 +104,8 @@ private:
     void hidePanelOnResign();
     void hidePanel();
     void registerStoredHotkey();
+    void hotkeyRegistrationEnded(GlobalHotkey::Outcome outcome);
+    void attachMenuBar();
     static void bringToFront(QWidget* window);
 
     AppState& state_;
@@ -114,6 +119,7 @@ private:
     QMetaObject::Connection resignObserver_;
     std::unique_ptr<MainMenu> mainMenu_;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<TrayPresence> trayPresence_;
     bool terminated_ = false;
     bool deferredStartUpScheduled_ = false;
     bool deferredStartUpDone_ = false;

@@ -1,6 +1,7 @@
 #include "shell/ApplicationWindow.h"
 
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -46,6 +47,13 @@ void ApplicationWindow::center() {
     auto frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
+}
+
+void ApplicationWindow::setMenuBar(QMenuBar* bar) {
+    layout()->setMenuBar(bar);
+    // The window grows by the bar now, so that it is centred at the size it is shown at.
+    layout()->invalidate();
+    layout()->activate();
 }
 
 } // namespace quorvane

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class QMenuBar;
+
 namespace quorvane {
 
 class ApplicationWindow final : public QWidget {
@@ -28,6 +30,8 @@ public:
 
     // Puts the window in the middle of the screen it is on (or the primary screen).
     void center();
+    // Shows the bar above the content, owned by the window from now on.
+    void setMenuBar(QMenuBar* bar);
 
 private:
     QWidget* content_;

@@ -32,26 +32,47 @@ MainMenu::~MainMenu() {
     if (qApp) {
         qApp->removeEventFilter(this);
     }
+    // Before the menus it shows.
+    delete menuBar_.data();
 }
 
 void MainMenu::installMenuBar() {
     if (menuBar_) {
         return;
     }
-    menuBar_ = std::make_unique<QMenuBar>(nullptr);
+    menuBar_ = new QMenuBar(nullptr);
     menuBar_->addMenu(applicationMenu_.get());
     menuBar_->addMenu(editMenu_.get());
 }
 
-void MainMenu::buildApplicationMenu(const Actions& actions) {
-    QMenu* menu = applicationMenu_.get();
-    auto* check = menu->addAction(QStringLiteral("Check for Updates…"));
-    check->setObjectName(QStringLiteral("checkForUpdates"));
-    connect(check, &QAction::triggered, this, [run = actions.checkForUpdates] {
+QMenuBar* MainMenu::menuBar() const {
+    return menuBar_.data();
+}
+
+namespace {
+
+QAction* addItem(QMenu& menu, const char* title, const char* name, std::function<void()> run) {
+    auto* action = menu.addAction(QString::fromUtf8(title));
+    action->setObjectName(QString::fromUtf8(name));
+    QObject::connect(action, &QAction::triggered, &menu, [run = std::move(run)] {
         if (run) {
             run();
         }
     });
+    return action;
+}
+
+} // namespace
+
+void MainMenu::buildApplicationMenu(const Actions& actions) {
+    QMenu* menu = applicationMenu_.get();
+    addItem(*menu, "About Quorvane", "about", actions.about);
+    menu->addSeparator();
+    auto* settings = addItem(*menu, "Settings…", "settings", actions.settings);
+    // Shown in the menu; the panel's own shortcut is what the key reaches.
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setShortcutContext(Qt::WidgetShortcut);
+    addItem(*menu, "Check for Updates…", "checkForUpdates", actions.checkForUpdates);
     menu->addSeparator();
     quit_ = menu->addAction(QStringLiteral("Quit Quorvane"));
     quit_->setObjectName(QStringLiteral("terminate"));

@@ -1,11 +1,13 @@
-// The application's menu bar: the application menu (check for updates, quit) and the Edit menu
-// whose items act on the focused text editor. The bar has no parent, so a desktop with a global
-// menu shows it there; its quit shortcut works from every window of the application, from the
-// moment the menu exists. The bar that holds the two menus is made apart, when start-up has time
-// for it: making one loads the style's images, and with them every image-format plugin.
+// The application's menu bar: the application menu (about, settings, check for updates, quit) and
+// the Edit menu whose items act on the focused text editor. The bar sits at the top of the
+// settings window, so that every item is in reach on every desktop (a desktop with a global menu
+// shows it there instead); its quit shortcut works from every window of the application, from
+// the moment the menu exists. The bar that holds the two menus is made apart, when start-up has
+// time for it: making one loads the style's images, and with them every image-format plugin.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -21,6 +23,8 @@ class MainMenu final : public QObject {
 
 public:
     struct Actions {
+        std::function<void()> about;
+        std::function<void()> settings;
         std::function<void()> checkForUpdates;
         std::function<void()> quit;
     };
@@ -28,10 +32,11 @@ public:
     explicit MainMenu(Actions actions, QObject* parent = nullptr);
     ~MainMenu() override;
 
-    // Puts the two menus into a bar of their own; once.
+    // Puts the two menus into a bar of their own, unless they are in one. The window that shows
+    // the bar owns it from then on; the bar goes with whichever of the two goes first.
     void installMenuBar();
     // Nothing until installMenuBar().
-    QMenuBar* menuBar() const { return menuBar_.get(); }
+    QMenuBar* menuBar() const;
     QAction* quitAction() const { return quit_; }
 
     // Sends an editing action (cut, copy, paste, selectAll) to the focused widget when it
@@ -47,8 +52,7 @@ private:
 
     std::unique_ptr<QMenu> applicationMenu_;
     std::unique_ptr<QMenu> editMenu_;
-    // Declared after the menus it shows, so that it goes before them.
-    std::unique_ptr<QMenuBar> menuBar_;
+    QPointer<QMenuBar> menuBar_;
     QAction* quit_ = nullptr;
 };
 

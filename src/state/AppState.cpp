@@ -246,6 +246,14 @@ void AppState::setPopoverHeight(double value) {
     assign(popoverHeight_, value, Property::popoverHeight);
 }
 
+void AppState::setHotkeyInUse(std::optional<HotkeyConfig> value) {
+    assign(hotkeyInUse_, std::move(value), Property::hotkeyInUse);
+}
+
+void AppState::setSystemTrayAvailable(bool value) {
+    assign(systemTrayAvailable_, value, Property::systemTrayAvailable);
+}
+
 // Settings: each assignment persists, also of an equal value, and notifies.
 
 void AppState::setTone(Tone value) {
@@ -314,9 +322,14 @@ void AppState::setHotkey(HotkeyConfig value) {
 }
 
 void AppState::setCustomBaseURL(std::string value) {
+    const bool changed = value != customBaseURL_;
     customBaseURL_ = std::move(value);
     notify(Property::customBaseURL);
     settings_.setCustomBaseURL(customBaseURL_);
+    // What a model list said of the address before is no news about the one typed now.
+    if (changed && providerID_ == ProviderID::custom) {
+        setModelFetchError(std::nullopt);
+    }
 }
 
 void AppState::setTelemetryEnabled(bool value) {

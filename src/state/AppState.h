@@ -89,6 +89,8 @@ public:
         hasCompletedOnboarding,
         appearance,
         popoverHeight,
+        hotkeyInUse,
+        systemTrayAvailable,
         // No single property: something observers may show changed outside
         // the published values (a key written to the key store).
         objectWillChange,
@@ -222,6 +224,13 @@ public:
     void setAppearance(Appearance value);
     double popoverHeight() const { return popoverHeight_; }
     void setPopoverHeight(double value);
+    // What the desktop says, as the shell finds it; not settings. The combination the last
+    // registration of the global hot key found held by another application, if it did.
+    const std::optional<HotkeyConfig>& hotkeyInUse() const { return hotkeyInUse_; }
+    void setHotkeyInUse(std::optional<HotkeyConfig> value);
+    // Whether the desktop has a tray to hold the application's icon.
+    bool systemTrayAvailable() const { return systemTrayAvailable_; }
+    void setSystemTrayAvailable(bool value);
 
     // Derived.
     bool canEnhance() const;
@@ -361,6 +370,8 @@ private:
     bool hasCompletedOnboarding_ = false;
     Appearance appearance_ = Appearance::dark;
     double popoverHeight_ = 600;
+    std::optional<HotkeyConfig> hotkeyInUse_;
+    bool systemTrayAvailable_ = true;
 
     // Stores and services, in the order they are built.
     Services services_;

@@ -5,12 +5,18 @@
 #include "shell/SpotlightController.h"
 #include "shell/TrayIcon.h"
 #include "state/AppState.h"
+#include "support/LogCapture.h"
 #include "support/ViewTestState.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/panel/PopoverView.h"
+#include "ui/windows/AboutSection.h"
+#include "ui/windows/BehaviorSection.h"
+#include "ui/windows/FieldProblemLabel.h"
+#include "ui/windows/OnboardingView.h"
 #include "ui/windows/SettingsGroup.h"
 #include "ui/windows/SettingsView.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -24,6 +30,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -35,7 +42,7 @@
 namespace quorvane {
 namespace {
 
-// Records what the hot key asks of the system; every request succeeds.
+// Records what the hot key asks of the system; every request succeeds unless told otherwise.
 class RecordingHotkeyEvents final : public HotkeyEventManager {
 public:
     struct Combination {
@@ -52,8 +59,11 @@ public:
     HotkeyStatus registerEventHotKey(std::uint32_t keyCode, std::uint32_t modifiers, EventHotKeyID,
                                      std::uint32_t,
                                      std::optional<EventHotKeyRef>& outRef) override {
-        active[++next] = {keyCode, modifiers};
         history.push_back({keyCode, modifiers});
+        if (refuseWith != HotkeyStatus::noError) {
+            return refuseWith;
+        }
+        active[++next] = {keyCode, modifiers};
         outRef = EventHotKeyRef{next};
         return HotkeyStatus::noError;
     }
@@ -63,6 +73,8 @@ public:
     }
     HotkeyStatus removeEventHandler(EventHandlerRef) override { return HotkeyStatus::noError; }
 
+    // What every registration meets, as another application holding the combination makes it.
+    HotkeyStatus refuseWith = HotkeyStatus::noError;
     std::map<std::uint64_t, Combination> active;
     std::vector<Combination> history;
     std::uint64_t next = 0;
@@ -166,19 +178,69 @@ TEST_F(AppDelegateTest, DiagnosticFlagEndsStartUpBeforeMenusHotkeyAndUpdater) {
     fixture.state().onCheckForUpdates();
 }
 
-TEST_F(AppDelegateTest, MainMenuHoldsTheApplicationAndEditItems) {
+// The bar is at the top of the settings window on every desktop, so that every item is in reach
+// with or without a tray or a global menu.
+TEST_F(AppDelegateTest, MainMenuHoldsTheApplicationAndEditItemsAtopTheSettingsWindow) {
     completeOnboarding();
     auto& app = launch();
     const auto menus = app.mainMenuBar()->actions();
     ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("Quorvane"));
     EXPECT_EQ(titles(*menus[0]->menu()),
-              (std::vector<QString>{"Check for Updates…", "---", "Quit Quorvane"}));
+              (std::vector<QString>{"About Quorvane", "---", "Settings…", "Check for Updates…",
+                                    "---", "Quit Quorvane"}));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Edit"));
     EXPECT_EQ(titles(*menus[1]->menu()),
               (std::vector<QString>{"Cut", "Copy", "Paste", "Select All"}));
 
+    item(*menus[0]->menu(), "Settings…")->trigger();
+    ASSERT_NE(app.settingsWindow(), nullptr);
+    EXPECT_TRUE(app.settingsWindow()->isVisible());
+    EXPECT_EQ(app.settingsWindow()->layout()->menuBar(), app.mainMenuBar());
+    EXPECT_TRUE(app.mainMenuBar()->isVisible());
+
+    auto* view = qobject_cast<SettingsView*>(
+        static_cast<ApplicationWindow*>(app.settingsWindow())->content());
+    QScrollBar* scroll = view->scrollArea()->verticalScrollBar();
+    scroll->setValue(0);
+    item(*menus[0]->menu(), "About Quorvane")->trigger();
+    EXPECT_TRUE(test::ViewTestState::waitUntil([&] {
+        const QRect about(view->aboutSection()->mapTo(view->scrollArea()->viewport(), QPoint()),
+                          view->aboutSection()->size());
+        return view->scrollArea()->viewport()->rect().intersects(about);
+    })) << "About is out of sight";
+
     item(*menus[0]->menu(), "Quit Quorvane")->trigger();
     EXPECT_EQ(quits, 1);
+}
+
+// A window that the user opened before start-up had time for the bar gets it all the same.
+TEST_F(AppDelegateTest, SettingsOpenedAtOnceGetTheMenuBar) {
+    completeOnboarding();
+    auto& app = delegate();
+    app.applicationDidFinishLaunching({QStringLiteral("quorvane")});
+    app.showSettings();
+    ASSERT_NE(app.mainMenuBar(), nullptr);
+    EXPECT_EQ(app.settingsWindow()->layout()->menuBar(), app.mainMenuBar());
+    test::ViewTestState::processEvents();
+    EXPECT_EQ(app.settingsWindow()->layout()->menuBar(), app.mainMenuBar());
+}
+
+// Without a tray (none on this display) the walkthrough points to the shortcut, written as the
+// desktop writes it.
+TEST_F(AppDelegateTest, ATrayLessStartPointsTheWalkthroughToTheShortcut) {
+    fixture.state().setHotkey(HotkeyConfig{49, 0x100, "Space"});
+    auto& app = launch();
+    EXPECT_FALSE(fixture.state().systemTrayAvailable());
+    auto* view = qobject_cast<OnboardingView*>(
+        static_cast<ApplicationWindow*>(app.onboardingWindow())->content());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(test::ViewTestState::waitUntil([&] {
+        return view->welcomeText()->text() ==
+               "Press Ctrl+Space (the global shortcut) to open Quorvane from any application.";
+    })) << view->welcomeText()->text().toStdString();
+    EXPECT_EQ(view->doneText()->text(), "Press the global shortcut to thrim your first prompt. "
+                                        "Free forever — donations optional.");
 }
 
 TEST_F(AppDelegateTest, DockMenuOffersFiveItemsThatAct) {
@@ -360,8 +422,10 @@ TEST_F(AppDelegateTest, SettingsWindowHoldsItsFormAndEveryRowCanBeScrolledTo) {
     auto* window = static_cast<ApplicationWindow*>(app.settingsWindow());
     auto* view = qobject_cast<SettingsView*>(window->content());
     ASSERT_NE(view, nullptr);
-    EXPECT_GE(window->height(), view->minimumHeight());
-    EXPECT_EQ(window->minimumHeight(), view->minimumHeight());
+    ASSERT_NE(app.mainMenuBar(), nullptr);
+    const int bar = app.mainMenuBar()->sizeHint().height();
+    EXPECT_GE(window->height(), view->minimumHeight() + bar);
+    EXPECT_EQ(window->minimumHeight(), view->minimumHeight() + bar);
     EXPECT_GE(window->maximumHeight(), QLAYOUTSIZE_MAX) << "the user may make it taller";
     EXPECT_EQ(window->maximumWidth(), SettingsView::formWidth);
 
@@ -391,8 +455,9 @@ TEST_F(AppDelegateTest, SettingsAndOnboardingWindowsAreBuiltOnceAndKept) {
     auto* settings = app.settingsWindow();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->windowTitle(), QStringLiteral("Quorvane Settings"));
-    // The form's width, and its minimum height, which is more than the window would have had.
-    EXPECT_EQ(settings->size(), QSize(520, 600));
+    // The form's width, and its minimum height below the menu bar, which is more than the window
+    // would have had.
+    EXPECT_EQ(settings->size(), QSize(520, 600 + app.mainMenuBar()->sizeHint().height()));
     settings->close();
     settings->move(0, 0);
     app.showSettings();
@@ -434,6 +499,41 @@ TEST_F(AppDelegateTest, GlobalHotkeyFollowsTheSettings) {
 
     fixture.state().setEnableGlobalHotkey(false);
     EXPECT_TRUE(events.active.empty());
+}
+
+// Another application holds the combination: the log and the settings row say so, and the next
+// showing of the settings window tries again, which clears the row once the other has let go.
+TEST_F(AppDelegateTest, ACombinationHeldElsewhereIsToldAndTriedAgainOnShowingTheSettings) {
+    completeOnboarding();
+    events.refuseWith = HotkeyStatus::hotKeyExists;
+    test::LogCapture logs;
+    auto& app = launch();
+    const HotkeyConfig held = fixture.state().hotkey();
+    EXPECT_EQ(fixture.state().hotkeyInUse(), std::optional(held));
+    EXPECT_THAT(
+        logs.messages("app"),
+        testing::Contains("Global shortcut Ctrl+Shift+E is in use by another application."));
+
+    app.showSettings();
+    auto* view = qobject_cast<SettingsView*>(
+        static_cast<ApplicationWindow*>(app.settingsWindow())->content());
+    test::ViewTestState::processEvents();
+    FieldProblemLabel* problem = view->behaviorSection()->hotkeyProblem();
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_EQ(problem->text(),
+              "Ctrl+Shift+E is in use by another application. Record another shortcut.");
+
+    events.refuseWith = HotkeyStatus::noError;
+    app.settingsWindow()->close();
+    app.showSettings();
+    EXPECT_EQ(fixture.state().hotkeyInUse(), std::nullopt);
+    EXPECT_EQ(events.active.size(), 1u);
+    EXPECT_TRUE(test::ViewTestState::waitUntil([&] { return !problem->isVisible(); }));
+
+    // A later registration that succeeds is not tried again on every showing.
+    const auto attempts = events.history.size();
+    app.showSettings();
+    EXPECT_EQ(events.history.size(), attempts);
 }
 
 TEST_F(AppDelegateTest, AppearanceReachesTheVisiblePanel) {

@@ -8,6 +8,7 @@
 #include "harness/XvfbDisplay.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/localsocket/LocalSocketConnection.h"
+#include "platform/logging/JournalSink.h"
 #include "shell/InstanceAddress.h"
 #include "state/KeyStore.h"
 #include "state/SettingsStore.h"
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -344,6 +346,58 @@ private:
     xcb_window_t window_ = XCB_NONE;
     xcb_atom_t clipboard_ = XCB_NONE;
     int requests_ = 0;
+};
+
+// Another application that grabs Ctrl+Shift+E on the root window, as a desktop's own shortcut or
+// another launcher does.
+class OtherClient {
+public:
+    OtherClient()
+        : connection_(xcb_connect(displayName.c_str(), nullptr)) {}
+    ~OtherClient() { xcb_disconnect(connection_); }
+
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    bool grabControlShiftE() {
+        if (xcb_connection_has_error(connection_) != 0) {
+            return false;
+        }
+        const auto* setup = xcb_get_setup(connection_);
+        root_ = xcb_setup_roots_iterator(setup).data->root;
+        const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+        auto* mapping = xcb_get_keyboard_mapping_reply(
+            connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, count), nullptr);
+        if (mapping == nullptr) {
+            return false;
+        }
+        const auto* keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+        const int length = xcb_get_keyboard_mapping_keysyms_length(mapping);
+        for (int at = 0; at < length && keycode_ == 0; ++at) {
+            if (keysyms[at] == 'e') {
+                keycode_ = static_cast<std::uint8_t>(setup->min_keycode +
+                                                     at / mapping->keysyms_per_keycode);
+            }
+        }
+        std::free(mapping);
+        auto* error = xcb_request_check(
+            connection_,
+            xcb_grab_key_checked(connection_, 0, root_, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
+                                 keycode_, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return keycode_ != 0 && error == nullptr;
+    }
+
+    void letGo() {
+        xcb_ungrab_key(connection_, XCB_GRAB_ANY, root_, XCB_MOD_MASK_ANY);
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = XCB_NONE;
+    std::uint8_t keycode_ = 0;
 };
 
 // The user message of a recorded chat completion request, or empty text.
@@ -840,6 +894,56 @@ TEST_F(RoadXvfbTest, AHungClipboardOwnerIsAskedOnlyToFillAnEmptyDraft) {
     press("ctrl+shift+e");
     EXPECT_TRUE(waitUntil([&] { return owner.requests() > 0; }, 10s))
         << "the program never asked for the clipboard to fill an empty draft";
+    terminateApplication();
+}
+
+// Another application holds the hot key at start: the program says so in its log, and once the
+// other has let go, showing the settings window takes the combination.
+TEST_F(RoadXvfbTest, AHotkeyHeldElsewhereIsLoggedAndTakenOnceFree) {
+    OtherClient other;
+    ASSERT_TRUE(other.grabControlShiftE());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(waitUntil([&] { return listening(); }, 20s)) << "the program never listened";
+    if (!JournalSink::isReachable()) {
+        const fs::path log = fs::path(std::getenv("XDG_STATE_HOME")) / "Quorvane" / "quorvane.log";
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                std::ifstream file(log);
+                const std::string text{std::istreambuf_iterator<char>(file), {}};
+                return text.find("Global shortcut Ctrl+Shift+E is in use by another "
+                                 "application.") != std::string::npos;
+            },
+            10s))
+            << "nothing in " << log;
+    }
+
+    // The settings window, through the panel that a second launch shows.
+    other.letGo();
+    ASSERT_NO_FATAL_FAILURE(launchAgain());
+    std::vector<xcb_window_t> shown;
+    ASSERT_TRUE(waitUntil([&] { return !(shown = watcher->viewableWindows()).empty(); }, 10s));
+    panel = shown.front();
+    ASSERT_TRUE(waitUntil([&] { return watcher->focus() == panel; }, 10s));
+    press("ctrl+comma");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto titles = watcher->titles();
+            return std::find(titles.begin(), titles.end(), "Quorvane Settings") != titles.end();
+        },
+        10s));
+
+    // The hot key now reaches the program: it brings up the panel over the settings.
+    const auto panelShown = [&] {
+        const auto windows = watcher->viewableWindows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](xcb_window_t window) { return watcher->isPanel(window); });
+    };
+    ASSERT_TRUE(waitUntil([&] { return !panelShown(); }, 10s)) << "the settings left the panel";
+    watcher->takeFocus();
+    watcher->caughtCombination();
+    press("ctrl+shift+e");
+    EXPECT_TRUE(waitUntil(panelShown, 10s)) << "the hot key did not reach the program";
+    EXPECT_FALSE(watcher->caughtCombination()) << "the press went past the program";
     terminateApplication();
 }
 

@@ -410,13 +410,17 @@ TEST_F(AppStateTest, PropertiesWithoutWriteBackPersistNothingAndNotifyOnlyOnChan
     app.setLaunchAtLogin(true);
     app.setSelectedPreset(Preset::code);
     app.setSelectedPreset(Preset::code);
+    app.setHotkeyInUse(app.hotkey());
+    app.setHotkeyInUse(app.hotkey());
+    app.setSystemTrayAvailable(false);
     EXPECT_FALSE(fs::exists(defaults_.file()));
     EXPECT_THAT(heard, ElementsAre(Property::popoverHeight, Property::showDockIcon,
-                                   Property::launchAtLogin, Property::selectedPreset));
+                                   Property::launchAtLogin, Property::selectedPreset,
+                                   Property::hotkeyInUse, Property::systemTrayAvailable));
 
     subscription.reset();
     app.setInputText("unheard");
-    EXPECT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard.size(), 6u);
 }
 
 TEST_F(AppStateTest, OnlyADifferentProviderPersistsResetsTheModelAndClearsTheBanner) {
@@ -1280,6 +1284,25 @@ TEST_F(AppStateTest, AFailedFetchShowsItsMessageOnlyInTheModelError) {
     EXPECT_EQ(app.errorMessage(), std::nullopt);
     EXPECT_EQ(app.lastErrorCode(), std::nullopt);
     EXPECT_FALSE(app.isFetchingModels());
+}
+
+// "No endpoint configured" from the list fetched before a base URL was typed is stale as soon
+// as the address changes; another provider's error is not about the address.
+TEST_F(AppStateTest, TypingTheCustomBaseURLClearsTheModelListError) {
+    AppState& app = state();
+    app.setProviderID(ProviderID::custom);
+    runToEnd([&](AppState::Completion done) { app.fetchModels(std::move(done)); });
+    ASSERT_EQ(app.modelFetchError(), "No endpoint configured for Custom (OpenAI-compatible).");
+
+    app.setCustomBaseURL("");
+    EXPECT_TRUE(app.modelFetchError()) << "the same address says the same";
+    app.setCustomBaseURL("localhost:1234/v1");
+    EXPECT_EQ(app.modelFetchError(), std::nullopt);
+
+    app.setProviderID(ProviderID::ollama);
+    app.setModelFetchError("Network error: refused");
+    app.setCustomBaseURL("localhost:1235/v1");
+    EXPECT_EQ(app.modelFetchError(), "Network error: refused");
 }
 
 // Preset editing.

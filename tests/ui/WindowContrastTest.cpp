@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -84,10 +85,14 @@ std::vector<QRect> textAreas(QWidget& widget) {
                                                QStyle::SC_ComboBoxEditField, combo)};
     }
     if (auto* list = qobject_cast<QAbstractItemView*>(&widget)) {
+        // A disabled entry need not read well; checkDisabledItems() looks at it.
         std::vector<QRect> areas;
         for (int row = 0; list->model() != nullptr && row < list->model()->rowCount(); ++row) {
-            const QRect item = list->visualRect(list->model()->index(row, 0))
-                                   .intersected(list->viewport()->rect());
+            const QModelIndex index = list->model()->index(row, 0);
+            if (!(list->model()->flags(index) & Qt::ItemIsEnabled)) {
+                continue;
+            }
+            const QRect item = list->visualRect(index).intersected(list->viewport()->rect());
             areas.push_back(item.translated(list->viewport()->pos()));
         }
         return areas;
@@ -357,6 +362,32 @@ void checkDisabledSymbols(QWidget& window, Scheme scheme) {
     }
 }
 
+// A disabled entry of a list (the on-device provider) must not pass for one that can be chosen.
+void checkDisabledItems(QWidget& window, Scheme scheme) {
+    for (auto* list : window.findChildren<QAbstractItemView*>()) {
+        auto* model = qobject_cast<QStandardItemModel*>(list->model());
+        if (!list->isVisible() || model == nullptr) {
+            continue;
+        }
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStandardItem* entry = model->item(row);
+            if (entry->isEnabled()) {
+                continue;
+            }
+            const QRect area(list->viewport()->mapTo(&window, QPoint(0, 0)) +
+                                 list->visualRect(entry->index()).topLeft(),
+                             list->visualRect(entry->index()).size());
+            const QImage before = test::render(window, harshestDesktop(scheme)).copy(area);
+            entry->setEnabled(true);
+            ViewTestState::processEvents();
+            const QImage after = test::render(window, harshestDesktop(scheme)).copy(area);
+            entry->setEnabled(false);
+            ViewTestState::processEvents();
+            EXPECT_NE(before, after) << "disabled entry looks enabled: " << describe(*list, area);
+        }
+    }
+}
+
 HistoryItem item(const std::string& input, Preset preset, ProviderID provider) {
     return HistoryItem{Uuid::random(), input,    "output",
                        preset,         provider, std::chrono::system_clock::now()};
@@ -555,6 +586,7 @@ TEST_P(WindowContrastTest, EveryTextReadsAndDisabledTextLooksDisabled) {
     if (form == nullptr) {
         checkWindow(window, scheme, seen);
         checkDisabledSymbols(window, scheme);
+        checkDisabledItems(window, scheme);
         EXPECT_FALSE(seen.empty()) << "no text found";
         return;
     }

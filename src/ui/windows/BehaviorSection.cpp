@@ -4,6 +4,7 @@
 #include "ui/kit/DesignFonts.h"
 #include "ui/kit/PushButtonSize.h"
 #include "ui/kit/ShortcutKeySequence.h"
+#include "ui/windows/FieldProblemLabel.h"
 #include "ui/windows/HotkeyRecorder.h"
 #include "ui/windows/SettingsGroup.h"
 #include "ui/windows/SettingsRow.h"
@@ -26,8 +27,17 @@ BehaviorSection::BehaviorSection(AppState& state, QWidget* parent)
     connect(globalHotkey_, &ToggleSwitch::clicked, this,
             [this](bool checked) { state_.setEnableGlobalHotkey(checked); });
 
-    hotkeyRow_ = new SettingsRow(QStringLiteral("keyboard"), tr("Shortcut"), buildHotkeyControl());
-    group_->addRow(hotkeyRow_);
+    hotkeyBlock_ = new QWidget(this);
+    auto* hotkeyLayout = new QVBoxLayout(hotkeyBlock_);
+    hotkeyLayout->setContentsMargins(0, 0, 0, 0);
+    hotkeyLayout->setSpacing(2);
+    hotkeyRow_ = new SettingsRow(QStringLiteral("keyboard"), tr("Shortcut"), buildHotkeyControl(),
+                                 hotkeyBlock_);
+    hotkeyLayout->addWidget(hotkeyRow_);
+    hotkeyProblem_ = new FieldProblemLabel(hotkeyBlock_);
+    hotkeyProblem_->setContentsMargins(10, 0, 10, 6);
+    hotkeyLayout->addWidget(hotkeyProblem_);
+    group_->addRow(hotkeyBlock_);
 
     autoPrefill_ =
         addToggle(QStringLiteral("doc.on.clipboard"), tr("Auto-fill draft from clipboard"));
@@ -119,7 +129,13 @@ void BehaviorSection::refresh() {
         recordingHotkey_ = false;
     }
     globalHotkey_->setChecked(state_.enableGlobalHotkey());
-    hotkeyRow_->setVisible(state_.enableGlobalHotkey());
+    hotkeyBlock_->setVisible(state_.enableGlobalHotkey());
+    const auto& inUse = state_.hotkeyInUse();
+    hotkeyProblem_->setProblem(inUse ? ShortcutKeySequence::text(*inUse) +
+                                           tr(" is in use by another application. Record another "
+                                              "shortcut.")
+                                     : QString());
+    hotkeyProblem_->applyColors();
     hotkeyLabel_->setText(ShortcutKeySequence::text(state_.hotkey()));
     hotkeyLabel_->setForegroundRole(recordingHotkey_ ? QPalette::PlaceholderText
                                                      : QPalette::WindowText);

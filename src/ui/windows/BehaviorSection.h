@@ -12,6 +12,7 @@ class QToolButton;
 namespace quorvane {
 
 class AppState;
+class FieldProblemLabel;
 class HotkeyRecorder;
 class SettingsGroup;
 class SettingsRow;
@@ -34,6 +35,8 @@ public:
     SettingsGroup* group() const { return group_; }
     ToggleSwitch* globalHotkeyToggle() const { return globalHotkey_; }
     SettingsRow* hotkeyRow() const { return hotkeyRow_; }
+    // Under the row: the combination is held by another application.
+    FieldProblemLabel* hotkeyProblem() const { return hotkeyProblem_; }
     QLabel* hotkeyLabel() const { return hotkeyLabel_; }
     QPushButton* changeButton() const { return changeButton_; }
     QToolButton* suggestionsButton() const { return suggestionsButton_; }
@@ -53,6 +56,8 @@ private:
     SettingsGroup* group_;
     ToggleSwitch* globalHotkey_ = nullptr;
     SettingsRow* hotkeyRow_ = nullptr;
+    QWidget* hotkeyBlock_ = nullptr;
+    FieldProblemLabel* hotkeyProblem_ = nullptr;
     QLabel* hotkeyLabel_ = nullptr;
     QPushButton* changeButton_ = nullptr;
     QToolButton* suggestionsButton_ = nullptr;

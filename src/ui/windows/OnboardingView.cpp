@@ -1,10 +1,13 @@
 #include "OnboardingView.h"
 
+#include "FieldProblemLabel.h"
 #include "OnboardingIconTile.h"
 #include "OnboardingLabel.h"
 #include "OnboardingPageHeader.h"
+#include "ProviderPickerItems.h"
 #include "SecureKeyField.h"
 #include "ToggleSwitch.h"
+#include "engine/CustomBaseURL.h"
 #include "engine/ProviderConfig.h"
 #include "state/AppState.h"
 #include "ui/kit/ApplicationTheme.h"
@@ -27,6 +30,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShowEvent>
@@ -58,19 +62,20 @@ bool isBlank(const QString& text) {
 }
 
 struct ProviderNote {
-    const char* symbol;
-    const char* text;
+    QString symbol;
+    QString text;
 };
 
 ProviderNote providerNote(ProviderID id) {
     switch (id) {
     case ProviderID::appleFoundation:
-        return {"checkmark.seal", "On-device, free, offline. Nothing leaves this computer."};
+        return {QStringLiteral("checkmark.seal"), ProviderPickerItems::onDeviceNote()};
     case ProviderID::ollama:
-        return {"desktopcomputer",
-                "Local server — no key. Start Ollama, then pick a model in Settings."};
+        return {
+            QStringLiteral("desktopcomputer"),
+            QStringLiteral("Local server — no key. Start Ollama, then pick a model in Settings.")};
     default:
-        return {"key", "Needs an API key — you'll add it next."};
+        return {QStringLiteral("key"), QStringLiteral("Needs an API key — you'll add it next.")};
     }
 }
 
@@ -171,10 +176,15 @@ bool OnboardingView::isLastStep() const {
 bool OnboardingView::isContinueEnabled() const {
     // A key page left over from a provider that needed a key is outside the sequence of one that
     // needs none; it asks for nothing, and Back does nothing there, so Continue must stay open.
-    if (step_ != apiKey || !ProviderConfig::config(state_.providerID()).requiresAPIKey) {
+    const ProviderID id = state_.providerID();
+    if (step_ != apiKey || !ProviderConfig::config(id).requiresAPIKey) {
         return true;
     }
-    return !isBlank(keyDraft_) || state_.keySource(state_.providerID()) != KeySource::none;
+    // The custom provider is nowhere without the address of its server.
+    if (id == ProviderID::custom && !CustomBaseURL::read(state_.customBaseURL()).url) {
+        return false;
+    }
+    return !isBlank(keyDraft_) || state_.keySource(id) != KeySource::none;
 }
 
 void OnboardingView::advance() {
@@ -264,6 +274,7 @@ void OnboardingView::refresh() {
 
 void OnboardingView::refreshPages() {
     pages_->setCurrentIndex(std::clamp(step_, int(welcome), int(done)));
+    refreshWayIn();
 
     const ProviderID id = state_.providerID();
     const QString name = displayName(id);
@@ -272,9 +283,10 @@ void OnboardingView::refreshPages() {
         picker_->setCurrentIndex(picker_->findData(int(id)));
     }
     const auto note = providerNote(id);
-    providerNote_->setContent(QString::fromUtf8(note.symbol), QString::fromUtf8(note.text));
+    providerNote_->setContent(note.symbol, note.text);
 
     keyHeader_->setTitle(QStringLiteral("Add your ") + name + QStringLiteral(" key"));
+    refreshBaseUrl();
     if (keyField_->text() != keyDraft_) {
         keyField_->setText(keyDraft_);
     }
@@ -291,6 +303,35 @@ void OnboardingView::refreshPages() {
         launchToggle_->setChecked(state_.launchAtLogin());
     }
     hotkeyLabel_->setText(ShortcutKeySequence::text(state_.hotkey()));
+}
+
+// Without a tray there is no wand to look for: the shortcut is the way in.
+void OnboardingView::refreshWayIn() {
+    if (state_.systemTrayAvailable()) {
+        welcomeText_->setText(QStringLiteral(
+            "It lives in your system tray — look for the wand icon. Click it (or use the global "
+            "shortcut) to turn a rough draft into a production-quality prompt."));
+        doneText_->setText(
+            QStringLiteral("Press the global shortcut or click the wand in your system tray to "
+                           "thrim your first prompt. Free forever — donations optional."));
+        return;
+    }
+    welcomeText_->setText(
+        QStringLiteral("Press ") + ShortcutKeySequence::text(state_.hotkey()) +
+        QStringLiteral(" (the global shortcut) to open Quorvane from any application."));
+    doneText_->setText(QStringLiteral("Press the global shortcut to thrim your first prompt. Free "
+                                      "forever — donations optional."));
+}
+
+void OnboardingView::refreshBaseUrl() {
+    const bool custom = state_.providerID() == ProviderID::custom;
+    baseUrlRow_->setVisible(custom);
+    const QString typed = fromStd(state_.customBaseURL());
+    if (baseUrlField_->text() != typed) {
+        baseUrlField_->setText(typed);
+    }
+    const auto problem = CustomBaseURL::read(state_.customBaseURL()).problem;
+    baseUrlProblem_->setProblem(custom && problem ? fromStd(*problem) : QString());
 }
 
 void OnboardingView::refreshFooter() {
@@ -312,6 +353,7 @@ void OnboardingView::applyColors() {
     for (OnboardingLabel* label : symbolLabels_) {
         label->applyColors();
     }
+    baseUrlProblem_->applyColors();
     for (OnboardingPageHeader* header : headers_) {
         OnboardingLabel::tint(header->titleLabel(), false);
         OnboardingLabel::tint(header->subtitleLabel(), true);
@@ -343,11 +385,7 @@ QWidget* OnboardingView::makeWelcomePage() {
     layout->addWidget(new OnboardingIconTile, 0, Qt::AlignHCenter);
     addText(layout, QStringLiteral("Welcome to Quorvane"), semibold(DesignFonts::title2()), false,
             true);
-    addText(layout,
-            QStringLiteral("It lives in your system tray — look for the wand icon. Click it (or "
-                           "use the global shortcut) to turn a rough draft into a "
-                           "production-quality prompt."),
-            DesignFonts::callout(), true, true);
+    welcomeText_ = addText(layout, QString(), DesignFonts::callout(), true, true);
     addText(layout,
             QStringLiteral("Your drafts and keys stay on this computer. Nothing is sent anywhere "
                            "unless you pick a cloud provider."),
@@ -368,9 +406,7 @@ QWidget* OnboardingView::makeProviderPage() {
     auto* pickerTitle = new QLabel(QStringLiteral("Provider"));
     picker_ = new QComboBox;
     picker_->setAccessibleName(QStringLiteral("Provider"));
-    for (const ProviderConfig& config : ProviderConfig::all()) {
-        picker_->addItem(fromStd(config.displayName), int(config.id));
-    }
+    ProviderPickerItems::fill(*picker_);
     pickerTitle->setBuddy(picker_);
     primaryLabels_.push_back(pickerTitle);
     pickerRow->addWidget(pickerTitle);
@@ -397,6 +433,24 @@ QWidget* OnboardingView::makeKeyPage() {
                        "never sent to us."));
     headers_.push_back(keyHeader_);
     layout->addWidget(keyHeader_);
+
+    // The custom provider's server first: the same setting as the settings window's field.
+    baseUrlRow_ = new QWidget;
+    auto* baseUrlLayout = new QHBoxLayout(baseUrlRow_);
+    baseUrlLayout->setContentsMargins(0, 0, 0, 0);
+    auto* baseUrlTitle = new QLabel(QStringLiteral("Base URL"));
+    primaryLabels_.push_back(baseUrlTitle);
+    baseUrlField_ = new QLineEdit;
+    baseUrlField_->setPlaceholderText(QStringLiteral("https://api.example.com/v1"));
+    baseUrlField_->setAccessibleName(QStringLiteral("Base URL"));
+    baseUrlTitle->setBuddy(baseUrlField_);
+    connect(baseUrlField_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { state_.setCustomBaseURL(text.toStdString()); });
+    baseUrlLayout->addWidget(baseUrlTitle);
+    baseUrlLayout->addWidget(baseUrlField_, 1);
+    layout->addWidget(baseUrlRow_);
+    baseUrlProblem_ = new FieldProblemLabel;
+    layout->addWidget(baseUrlProblem_);
 
     keyField_ = new SecureKeyField;
     keyField_->setPlaceholderText(QStringLiteral("sk-…"));
@@ -468,10 +522,7 @@ QWidget* OnboardingView::makeDonePage() {
     auto* layout = pageLayout(page, 16);
     layout->addWidget(new OnboardingIconTile, 0, Qt::AlignHCenter);
     addText(layout, QStringLiteral("You're all set"), semibold(DesignFonts::title2()), false, true);
-    addText(layout,
-            QStringLiteral("Press the global shortcut or click the wand in your system tray to "
-                           "thrim your first prompt. Free forever — donations optional."),
-            DesignFonts::callout(), true, true);
+    doneText_ = addText(layout, QString(), DesignFonts::callout(), true, true);
     return page;
 }
 

@@ -17,6 +17,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -24,6 +25,7 @@ class QVBoxLayout;
 namespace quorvane {
 
 class AppState;
+class FieldProblemLabel;
 class KitButton;
 class OnboardingLabel;
 class OnboardingPageHeader;
@@ -69,9 +71,15 @@ public:
     QStackedWidget* pages() const { return pages_; }
     QComboBox* providerPicker() const { return picker_; }
     SecureKeyField* keyField() const { return keyField_; }
+    // Shown on the key page of the custom provider only.
+    QLineEdit* baseUrlField() const { return baseUrlField_; }
+    FieldProblemLabel* baseUrlProblem() const { return baseUrlProblem_; }
     QPushButton* keyLink() const { return keyLink_; }
     ToggleSwitch* launchToggle() const { return launchToggle_; }
     QLabel* hotkeyLabel() const { return hotkeyLabel_; }
+    // Where the welcome and the last page say the application is found.
+    QLabel* welcomeText() const { return welcomeText_; }
+    QLabel* doneText() const { return doneText_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -91,6 +99,8 @@ private:
     void loadKeyDraft();
     void launchAtLoginToggled(bool enabled);
     void refreshPages();
+    void refreshWayIn();
+    void refreshBaseUrl();
     void refreshFooter();
     void applyColors();
 
@@ -103,6 +113,8 @@ private:
     ProviderID loadedProvider_;
 
     VisualEffectView* background_ = nullptr;
+    QLabel* welcomeText_ = nullptr;
+    QLabel* doneText_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     KitButton* back_ = nullptr;
     QLabel* counter_ = nullptr;
@@ -110,6 +122,9 @@ private:
     QComboBox* picker_ = nullptr;
     OnboardingLabel* providerNote_ = nullptr;
     OnboardingPageHeader* keyHeader_ = nullptr;
+    QWidget* baseUrlRow_ = nullptr;
+    QLineEdit* baseUrlField_ = nullptr;
+    FieldProblemLabel* baseUrlProblem_ = nullptr;
     SecureKeyField* keyField_ = nullptr;
     QPushButton* keyLink_ = nullptr;
     OnboardingLabel* keyPrivacy_ = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/windows/ProviderSection.h"
 
+#include "engine/CustomBaseURL.h"
 #include "engine/ModelIdentifier.h"
 #include "engine/ProviderConfig.h"
 #include "state/AppState.h"
@@ -9,7 +10,9 @@
 #include "ui/kit/DesignMetrics.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/WidgetPalette.h"
+#include "ui/windows/FieldProblemLabel.h"
 #include "ui/windows/FormComboBox.h"
+#include "ui/windows/ProviderPickerItems.h"
 #include "ui/windows/SecureKeyField.h"
 #include "ui/windows/SettingsGroup.h"
 #include "ui/windows/SettingsRow.h"
@@ -81,21 +84,15 @@ ProviderSection::ProviderSection(AppState& state, QWidget* parent)
     badge_->setContentsMargins(8, 3, 8, 3);
     group_->setHeaderAccessory(badge_);
 
-    for (const auto& config : ProviderConfig::all()) {
-        providerPicker_->addItem(toQString(config.displayName), static_cast<int>(config.id));
-    }
+    ProviderPickerItems::fill(*providerPicker_);
     providerPicker_->setAccessibleName(tr("Provider"));
     connect(providerPicker_, &QComboBox::activated, this, [this](int index) {
         state_.setProviderID(static_cast<ProviderID>(providerPicker_->itemData(index).toInt()));
     });
     group_->addRow(new SettingsRow(QStringLiteral("server.rack"), tr("Provider"), providerPicker_));
 
-    baseUrlField_->setPlaceholderText(QStringLiteral("https://api.example.com/v1"));
-    baseUrlField_->setMinimumWidth(260);
-    baseUrlField_->setAccessibleName(tr("Base URL"));
-    connect(baseUrlField_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { state_.setCustomBaseURL(text.toStdString()); });
-    group_->addRow(baseUrlRow_);
+    baseUrlBlock_ = buildBaseUrlBlock();
+    group_->addRow(baseUrlBlock_);
 
     group_->addRow(new SettingsRow(QStringLiteral("cube"), tr("Model"), buildModelControl()));
 
@@ -105,14 +102,32 @@ ProviderSection::ProviderSection(AppState& state, QWidget* parent)
         buildNote(QStringLiteral("desktopcomputer"),
                   tr("Local server, no key. Start Ollama, then Refresh to list installed models."));
     group_->addRow(ollamaNote_);
-    onDeviceNote_ = buildNote(QStringLiteral("checkmark.seal"),
-                              tr("On-device, free, offline. Needs macOS 26 + Apple Silicon."));
+    onDeviceNote_ =
+        buildNote(QStringLiteral("checkmark.seal"), ProviderPickerItems::onDeviceNote());
     group_->addRow(onDeviceNote_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(group_);
     refresh();
+}
+
+QWidget* ProviderSection::buildBaseUrlBlock() {
+    auto* block = new QWidget(this);
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    baseUrlField_->setPlaceholderText(QStringLiteral("https://api.example.com/v1"));
+    baseUrlField_->setMinimumWidth(260);
+    baseUrlField_->setAccessibleName(tr("Base URL"));
+    connect(baseUrlField_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { state_.setCustomBaseURL(text.toStdString()); });
+    baseUrlRow_->setParent(block);
+    layout->addWidget(baseUrlRow_);
+    baseUrlProblem_ = new FieldProblemLabel(block);
+    baseUrlProblem_->setContentsMargins(10, 0, 10, 6);
+    layout->addWidget(baseUrlProblem_);
+    return block;
 }
 
 QWidget* ProviderSection::buildModelControl() {
@@ -270,11 +285,7 @@ void ProviderSection::refresh() {
     }
     const ProviderID id = state_.providerID();
     providerPicker_->setCurrentIndex(providerPicker_->findData(static_cast<int>(id)));
-    baseUrlRow_->setVisible(id == ProviderID::custom);
-    const QString baseUrl = toQString(state_.customBaseURL());
-    if (baseUrlField_->text() != baseUrl) {
-        baseUrlField_->setText(baseUrl);
-    }
+    refreshBaseUrl();
     const bool requiresKey = ProviderConfig::config(id).requiresAPIKey;
     keyBlock_->setVisible(requiresKey);
     ollamaNote_->setVisible(!requiresKey && id == ProviderID::ollama);
@@ -287,12 +298,18 @@ void ProviderSection::refresh() {
 
 void ProviderSection::refreshBadge() {
     const ProviderID id = state_.providerID();
+    // A badge says the provider is ready; the on-device one never is here.
+    badge_->setVisible(ProviderPickerItems::isPickable(id));
+    if (!ProviderPickerItems::isPickable(id)) {
+        badgeText_.clear();
+        badgeSymbol_.clear();
+        badge_->clear();
+        badge_->setAccessibleName({});
+        return;
+    }
     if (id == ProviderID::ollama) {
         badgeText_ = tr("Local server");
         badgeSymbol_ = QStringLiteral("desktopcomputer");
-    } else if (id == ProviderID::appleFoundation) {
-        badgeText_ = tr("On-device");
-        badgeSymbol_ = QStringLiteral("checkmark.seal.fill");
     } else {
         switch (state_.keySource(id)) {
         case KeySource::stored:
@@ -314,6 +331,17 @@ void ProviderSection::refreshBadge() {
     badge_->setAccessibleName(badgeText_);
     badge_->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 9px; }")
                               .arg(DesignColors::withOpacity(tint, 0.16).name(QColor::HexArgb)));
+}
+
+void ProviderSection::refreshBaseUrl() {
+    baseUrlBlock_->setVisible(state_.providerID() == ProviderID::custom);
+    const QString baseUrl = toQString(state_.customBaseURL());
+    if (baseUrlField_->text() != baseUrl) {
+        baseUrlField_->setText(baseUrl);
+    }
+    const auto reading = CustomBaseURL::read(state_.customBaseURL());
+    baseUrlProblem_->setProblem(reading.problem ? toQString(*reading.problem) : QString());
+    baseUrlProblem_->applyColors();
 }
 
 void ProviderSection::refreshModelRow() {
@@ -391,11 +419,27 @@ void ProviderSection::refreshKeyBlock() {
 void ProviderSection::refreshFooter() {
     const ProviderID id = state_.providerID();
     QLabel* footer = group_->footerLabel();
-    if (const auto& error = state_.modelFetchError()) {
+    const auto warn = [&](const QString& text) {
         footer->setTextFormat(Qt::RichText);
-        group_->setFooter(symbolAndText(QStringLiteral("exclamationmark.triangle"),
-                                        toQString(*error),
+        group_->setFooter(symbolAndText(QStringLiteral("exclamationmark.triangle"), text,
                                         DesignColors::orangeText(ColorScheme::of(this)), 12));
+    };
+    // Checked again at every keystroke in the base URL: what a request would meet now, not
+    // what the last model list met. A problem with the address is told under its field.
+    if (id == ProviderID::custom) {
+        const auto reading = CustomBaseURL::read(state_.customBaseURL());
+        if (!reading.url) {
+            if (reading.problem) {
+                group_->setFooter({});
+                return;
+            }
+            warn(tr("No endpoint configured for ") +
+                 toQString(ProviderConfig::config(id).displayName) + QStringLiteral("."));
+            return;
+        }
+    }
+    if (const auto& error = state_.modelFetchError()) {
+        warn(toQString(*error));
         return;
     }
     footer->setTextFormat(Qt::PlainText);

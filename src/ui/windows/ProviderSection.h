@@ -21,6 +21,7 @@ class QToolButton;
 namespace quorvane {
 
 class AppState;
+class FieldProblemLabel;
 class SecureKeyField;
 class SettingsGroup;
 class SettingsRow;
@@ -53,6 +54,8 @@ public:
     QComboBox* providerPicker() const { return providerPicker_; }
     SettingsRow* baseUrlRow() const { return baseUrlRow_; }
     QLineEdit* baseUrlField() const { return baseUrlField_; }
+    // What is wrong with the typed base URL, under the field.
+    FieldProblemLabel* baseUrlProblem() const { return baseUrlProblem_; }
     QComboBox* modelPicker() const { return modelPicker_; }
     QLineEdit* modelField() const { return modelField_; }
     QToolButton* refreshButton() const { return refreshButton_; }
@@ -70,12 +73,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* buildBaseUrlBlock();
     QWidget* buildModelControl();
     QWidget* buildKeyBlock();
     SettingsRow* buildNote(const QString& symbol, const QString& text);
 
     void saveKeyDraft(const QString& text);
     void refreshBadge();
+    void refreshBaseUrl();
     void refreshModelRow();
     void refreshKeyBlock();
     void refreshFooter();
@@ -94,6 +99,8 @@ private:
     QComboBox* providerPicker_;
     QLineEdit* baseUrlField_;
     SettingsRow* baseUrlRow_;
+    FieldProblemLabel* baseUrlProblem_ = nullptr;
+    QWidget* baseUrlBlock_ = nullptr;
     QComboBox* modelPicker_;
     QLineEdit* modelField_;
     QToolButton* refreshButton_;

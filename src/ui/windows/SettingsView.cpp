@@ -17,6 +17,7 @@
 #include "ui/windows/SupportSection.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -59,7 +60,7 @@ SettingsView::SettingsView(AppState& state, QWidget* parent)
     addSection<HistorySection>(content);
     addSection<PrivacySection>(content);
     addSection<SupportSection>(content);
-    addSection<AboutSection>(content);
+    about_ = addSection<AboutSection>(content);
     form->addStretch(1);
 
     scroll_->setWidget(content);
@@ -86,6 +87,16 @@ Section* SettingsView::addSection(QWidget* content) {
     sections_.push_back(section);
     refreshers_.emplace_back([section] { section->refresh(); });
     return section;
+}
+
+void SettingsView::revealAbout() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const int top = about_->mapTo(scroll_->widget(), QPoint(0, 0)).y();
+            scroll_->verticalScrollBar()->setValue(top);
+        },
+        Qt::QueuedConnection);
 }
 
 void SettingsView::refresh() {

@@ -16,6 +16,7 @@ class QScrollArea;
 
 namespace quorvane {
 
+class AboutSection;
 class AppState;
 class AppearanceSection;
 class BehaviorSection;
@@ -34,12 +35,15 @@ public:
 
     // Every section re-reads the state now.
     void refresh();
+    // Scrolls the form to the About section, once its layout has settled.
+    void revealAbout();
 
     QScrollArea* scrollArea() const { return scroll_; }
     SettingsHeader* header() const { return header_; }
     ProviderSection* providerSection() const { return provider_; }
     AppearanceSection* appearanceSection() const { return appearance_; }
     BehaviorSection* behaviorSection() const { return behavior_; }
+    AboutSection* aboutSection() const { return about_; }
     // Every section in form order, for the ones this view only hosts.
     const std::vector<QWidget*>& sections() const { return sections_; }
 
@@ -54,6 +58,7 @@ private:
     ProviderSection* provider_ = nullptr;
     AppearanceSection* appearance_ = nullptr;
     BehaviorSection* behavior_ = nullptr;
+    AboutSection* about_ = nullptr;
     std::vector<QWidget*> sections_;
     std::vector<std::function<void()>> refreshers_;
     CoalescedRefresh refresher_;

@@ -9,6 +9,7 @@
 #include "support/ViewTestState.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/KitButton.h"
+#include "ui/windows/FieldProblemLabel.h"
 #include "ui/windows/SecureKeyField.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include <cstdlib>
@@ -131,6 +133,69 @@ TEST_F(OnboardingViewTest, ContinueOnTheKeyPageNeedsAKeyFromSomewhere) {
     }
 }
 
+// The custom provider's key page asks for its server as well, in the field of the same setting,
+// and goes on only with an address that can be used.
+TEST_F(OnboardingViewTest, TheCustomKeyPageAsksForTheBaseURL) {
+    fixture.keys().setKey("", ProviderID::custom);
+    state().setCustomBaseURL("");
+    OnboardingView view(state(), [] {});
+    view.show();
+    choose(view, ProviderID::custom);
+    view.advance();
+    view.advance();
+    ASSERT_EQ(view.step(), OnboardingView::apiKey);
+    ASSERT_TRUE(view.baseUrlField()->isVisible());
+    view.editKeyDraft(QStringLiteral("sk-local"));
+
+    struct Case {
+        const char* typed;
+        const char* problem;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"", "", false},
+        {"llm.example.com/v1", "The base URL must start with http:// or https://.", false},
+        {"localhost:1234/v1", "", true},
+        {" https://llm.example.com/v1/chat/completions ", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        view.baseUrlField()->clear();
+        QTest::keyClicks(view.baseUrlField(), QString::fromUtf8(c.typed));
+        ViewTestState::processEvents();
+        EXPECT_EQ(state().customBaseURL(), c.typed) << "kept as typed";
+        EXPECT_EQ(view.baseUrlProblem()->text().toStdString(), c.problem);
+        EXPECT_EQ(view.baseUrlProblem()->isVisible(), *c.problem != '\0');
+        EXPECT_EQ(view.primaryButton()->isEnabled(), c.enabled);
+    }
+
+    choose(view, ProviderID::anthropic);
+    EXPECT_FALSE(view.baseUrlField()->isVisible()) << "only the custom provider asks for it";
+}
+
+// This system has no on-device model: its entry is there, for a profile that has it stored, but
+// nothing lands on it.
+TEST_F(OnboardingViewTest, TheOnDeviceProviderCannotBePicked) {
+    OnboardingView view(state(), [] {});
+    view.show();
+    ViewTestState::processEvents();
+    QComboBox* picker = view.providerPicker();
+    const int onDevice = picker->findData(int(ProviderID::appleFoundation));
+    ASSERT_EQ(onDevice, 0);
+    const auto* item = qobject_cast<QStandardItemModel*>(picker->model())->item(onDevice);
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_EQ(item->toolTip(), "On-device, free, offline. Needs macOS 26 + Apple Silicon.");
+
+    view.advance();
+    ASSERT_EQ(view.step(), OnboardingView::provider);
+    picker->setFocus();
+    choose(view, ProviderID::openAI);
+    QTest::keyClick(picker, Qt::Key_Up);
+    QTest::keyClick(picker, Qt::Key_Home);
+    ViewTestState::processEvents();
+    EXPECT_EQ(state().providerID(), ProviderID::anthropic) << "the keys stop before it";
+}
+
 TEST_F(OnboardingViewTest, TypedKeysAreStoredAndFollowTheProvider) {
     fixture.keys().setKey("sk-openai", ProviderID::openAI);
     OnboardingView view(state(), [] {});
@@ -226,11 +291,34 @@ TEST_F(OnboardingViewTest, ThePagesDescribeThisComputer) {
              "sent to us.",
              "Press the global shortcut or click the wand in your system tray to thrim your first "
              "prompt. Free forever — donations optional.",
-             "On-device, free, offline. Nothing leaves this computer.",
+             "On-device, free, offline. Needs macOS 26 + Apple Silicon.",
              "Ctrl+Shift+E",
          }) {
         EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
     }
+}
+
+// Without a tray there is no wand to look for: the first and last pages point to the shortcut,
+// as it is now, and back to the tray when one comes.
+TEST_F(OnboardingViewTest, WithoutATrayThePagesPointToTheShortcut) {
+    OnboardingView view(state(), [] {});
+    view.show();
+    state().setSystemTrayAvailable(false);
+    ViewTestState::processEvents();
+    EXPECT_EQ(view.welcomeText()->text(),
+              "Press Ctrl+Shift+E (the global shortcut) to open Quorvane from any application.");
+    EXPECT_EQ(view.doneText()->text(), "Press the global shortcut to thrim your first prompt. "
+                                       "Free forever — donations optional.");
+
+    state().setHotkey(HotkeyConfig{49, 0x1800, "Space"});
+    ViewTestState::processEvents();
+    EXPECT_EQ(view.welcomeText()->text(),
+              "Press Meta+Alt+Space (the global shortcut) to open Quorvane from any application.");
+
+    state().setSystemTrayAvailable(true);
+    ViewTestState::processEvents();
+    EXPECT_TRUE(view.welcomeText()->text().startsWith("It lives in your system tray"));
+    EXPECT_TRUE(view.doneText()->text().contains("click the wand in your system tray"));
 }
 
 TEST_F(OnboardingViewTest, FinishingSetsTheFlagFirstAndResumesOnTheDonePage) {

@@ -3,6 +3,7 @@
 #include "ProviderSectionFixture.h"
 #include "engine/ProviderConfig.h"
 #include "support/ViewTestState.h"
+#include "ui/windows/FieldProblemLabel.h"
 #include "ui/windows/SecureKeyField.h"
 #include "ui/windows/SettingsGroup.h"
 #include "ui/windows/SettingsRow.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
 
@@ -61,8 +63,8 @@ TEST_F(ProviderSectionTest, KeySourceIsShownEverywhere) {
          "exclamationmark.triangle.fill", "sk-…", "key.slash", "set THRIM_CUSTOM_API_KEY instead."},
         {"ollama", ProviderID::ollama, nullptr, nullptr, "Local server", "desktopcomputer", nullptr,
          nullptr, nullptr},
-        {"on-device", ProviderID::appleFoundation, "OPENAI_API_KEY", nullptr, "On-device",
-         "checkmark.seal.fill", nullptr, nullptr, nullptr},
+        {"on-device, not a working choice here", ProviderID::appleFoundation, "OPENAI_API_KEY",
+         nullptr, "", "", nullptr, nullptr, nullptr},
     };
     fixture_.keys().setKey("", ProviderID::custom);
     markCloudProvidersFetched();
@@ -81,6 +83,7 @@ TEST_F(ProviderSectionTest, KeySourceIsShownEverywhere) {
 
         EXPECT_EQ(section().badgeText().toStdString(), c.badge);
         EXPECT_EQ(section().badgeSymbol().toStdString(), c.badgeSymbol);
+        EXPECT_EQ(section().badge()->isVisibleTo(&section()), *c.badge != '\0');
         if (c.placeholder == nullptr) {
             EXPECT_FALSE(section().keyBlock()->isVisibleTo(&section()));
             continue;
@@ -150,6 +153,67 @@ TEST_F(ProviderSectionTest, BaseUrlIsStoredAsTyped) {
               "https://api.example.com/v1");
     QTest::keyClicks(section().baseUrlField(), " http://h/v1");
     EXPECT_EQ(state().customBaseURL(), " http://h/v1");
+}
+
+// As it is typed, the address is checked: what is wrong with it under the field, and the
+// footer's endpoint warning (left by a list fetched before) only while there is no address.
+TEST_F(ProviderSectionTest, TheBaseUrlIsCheckedAsItIsTyped) {
+    fixture_.keys().setKey("sk", ProviderID::custom);
+    state().setCustomBaseURL("");
+    state().setProviderID(ProviderID::custom);
+    state().setModelFetchError("No endpoint configured for Custom (OpenAI-compatible).");
+    settle();
+    const QString warning =
+        QStringLiteral("No endpoint configured for Custom (OpenAI-compatible).");
+    struct Case {
+        const char* typed;
+        const char* problem;
+        bool endpointWarning;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"llm.example.com/v1", "The base URL must start with http:// or https://.", false},
+        {"ftp://llm.example.com/v1", "The base URL must start with http:// or https://.", false},
+        {"https://my server/v1", "The base URL is not a valid web address.", false},
+        {"127.0.0.1:8080/v1", "", false},
+        {"  https://llm.example.com/v1/chat/completions  ", "", false},
+        {"   ", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        section().baseUrlField()->clear();
+        QTest::keyClicks(section().baseUrlField(), QString::fromUtf8(c.typed));
+        settle();
+        EXPECT_EQ(section().baseUrlProblem()->text().toStdString(), c.problem);
+        EXPECT_EQ(section().baseUrlProblem()->isVisibleTo(&section()), *c.problem != '\0');
+        EXPECT_EQ(section().group()->footerLabel()->text().contains(warning), c.endpointWarning)
+            << section().group()->footerLabel()->text().toStdString();
+    }
+}
+
+// The on-device entry stays in the list but cannot be picked; a profile that has it stored shows
+// it selected, with the note of why it does not work here.
+TEST_F(ProviderSectionTest, TheOnDeviceProviderIsListedButCannotBePicked) {
+    markCloudProvidersFetched();
+    state().setProviderID(ProviderID::groq);
+    settle();
+    QComboBox* picker = section().providerPicker();
+    const int onDevice = picker->findData(static_cast<int>(ProviderID::appleFoundation));
+    const auto* item = qobject_cast<QStandardItemModel*>(picker->model())->item(onDevice);
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_EQ(item->toolTip(), "On-device, free, offline. Needs macOS 26 + Apple Silicon.");
+    picker->setFocus();
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(picker, Qt::Key_Up);
+    }
+    EXPECT_EQ(state().providerID(), ProviderID::anthropic) << "the keys stop before it";
+
+    state().setProviderID(ProviderID::appleFoundation);
+    settle();
+    EXPECT_EQ(picker->currentIndex(), onDevice);
+    EXPECT_TRUE(section().onDeviceNote()->isVisibleTo(&section()));
+    EXPECT_EQ(section().onDeviceNote()->label()->text(),
+              "On-device, free, offline. Needs macOS 26 + Apple Silicon.");
 }
 
 // A built-in or fetched list gives a picker bound to the model; an empty
