@@ -533,6 +533,14 @@ const std::vector<WindowCase>& windowCases() {
              ProgramWindows::settle(settings);
              return settings;
          }},
+        {"SettingsWithProblemsUnderTheirFields",
+         [](auto& f, auto& w) -> QWidget& {
+             AppState& s = f.state();
+             s.setProviderID(ProviderID::custom);
+             s.setCustomBaseURL("llm.example.com/v1");
+             s.setHotkeyInUse(s.hotkey());
+             return w.settings();
+         }},
         {"SettingsProviderPicker",
          [](auto& f, auto& w) -> QWidget& {
              (void)f;
@@ -553,6 +561,11 @@ const std::vector<WindowCase>& windowCases() {
          }},
         {"OnboardingKey",
          [](auto& f, auto& w) -> QWidget& { return onboardingAt(f, w, ProviderID::anthropic, 2); }},
+        {"OnboardingCustomKeyWithABadBaseURL",
+         [](auto& f, auto& w) -> QWidget& {
+             f.state().setCustomBaseURL("llm.example.com/v1");
+             return onboardingAt(f, w, ProviderID::custom, 2);
+         }},
         {"OnboardingOptions",
          [](auto& f, auto& w) -> QWidget& {
              return onboardingAt(f, w, ProviderID::appleFoundation, 2);
