@@ -57,7 +57,7 @@ std::string replyText(std::string body, const std::optional<std::string>& key) {
     if (reply->refusal && !reply->refusal->empty()) {
         throw ProviderError::refused(
             "The model declined: " +
-            Text::prefix(Text::shownOnOneLine(*reply->refusal), ProviderError::shownMessageLength));
+            Text::elided(Text::shownOnOneLine(*reply->refusal), ProviderError::shownMessageLength));
     }
     throw ProviderError::emptyResponse();
 }

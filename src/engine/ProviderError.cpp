@@ -9,16 +9,23 @@ namespace quorvane {
 
 namespace {
 
-std::string httpDescription(int status, const std::string& body) {
+// The service's message in full, or cut for the banner.
+enum class Length { shown, whole };
+
+std::string httpDescription(int status, const std::string& body, Length length) {
     const std::string head = "Request failed (HTTP " + std::to_string(status) + ")";
-    const std::string message = ProviderError::extractMessage(body);
+    const std::string message =
+        length == Length::shown
+            ? ProviderError::extractMessage(body)
+            : Text::elided(Text::shownOnOneLine(ProviderError::bodyMessage(body)),
+                           ProviderError::wholeMessageLength);
     if (message.empty()) {
         return head + ".";
     }
     return head + ". " + message;
 }
 
-std::string describe(ProviderError::Case kind, const std::string& text, int status) {
+std::string describe(ProviderError::Case kind, const std::string& text, int status, Length length) {
     using Case = ProviderError::Case;
     switch (kind) {
     case Case::missingAPIKey:
@@ -28,7 +35,7 @@ std::string describe(ProviderError::Case kind, const std::string& text, int stat
     case Case::network:
         return "Network error: " + text;
     case Case::http:
-        return httpDescription(status, text);
+        return httpDescription(status, text, length);
     case Case::sessionFailure:
         return "Generation failed: " + text;
     case Case::deviceNotEligible:
@@ -66,7 +73,8 @@ ProviderError::ProviderError(Case kind, std::string text, int status)
     , status_(status)
     // Server text (an error message, a refusal) is data: it must not restyle
     // the banner or a terminal, nor break a report or log line.
-    , description_(Text::shownOnOneLine(describe(kind_, text_, status_))) {}
+    , description_(Text::shownOnOneLine(describe(kind_, text_, status_, Length::shown)))
+    , wholeDescription_(Text::shownOnOneLine(describe(kind_, text_, status_, Length::whole))) {}
 
 ProviderError ProviderError::missingAPIKey(std::string providerName) {
     return {Case::missingAPIKey, std::move(providerName), 0};
@@ -174,7 +182,7 @@ std::string ProviderError::code() const {
 // (a key, a request dump, an HTML page) stays out of the banner.
 // The cut counts what is shown: control characters are gone before it.
 std::string ProviderError::extractMessage(std::string_view body) {
-    return Text::prefix(Text::shownOnOneLine(bodyMessage(body)), shownMessageLength);
+    return Text::elided(Text::shownOnOneLine(bodyMessage(body)), shownMessageLength);
 }
 
 std::string ProviderError::bodyMessage(std::string_view body) {

@@ -65,15 +65,22 @@ public:
 
     // One line, without control characters, whatever the server sent.
     const std::string& errorDescription() const { return description_; }
+    // The same message with the service's text in full, where errorDescription() shows only its
+    // start; the same as errorDescription() for every other error.
+    const std::string& wholeDescription() const { return wholeDescription_; }
     std::string code() const;
     const char* what() const noexcept override { return description_.c_str(); }
 
-    // The message an error body carries for the banner (at most 160 characters), or empty text.
+    // The message an error body carries for the banner, or empty text: at most 160 characters,
+    // and a longer one cut after whole glyphs with "…".
     static std::string extractMessage(std::string_view body);
     // The same message before it is cut to length.
     static std::string bodyMessage(std::string_view body);
     // Service texts shown inside a message are cut to this many characters.
     static constexpr std::size_t shownMessageLength = 160;
+    // And in the whole message to this many, which no error message of a service reaches: a
+    // body of megabytes still makes no message of megabytes.
+    static constexpr std::size_t wholeMessageLength = 4000;
 
     bool operator==(const ProviderError& other) const {
         return kind_ == other.kind_ && text_ == other.text_ && status_ == other.status_ &&
@@ -87,6 +94,7 @@ private:
     std::string text_;
     int status_ = 0;
     std::string description_;
+    std::string wholeDescription_;
 };
 
 } // namespace quorvane

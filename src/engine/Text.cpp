@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quorvane::Text {
 
@@ -141,6 +142,18 @@ std::string rewritten(std::string_view text, Replace replace) {
     return out;
 }
 
+// What is drawn as part of the character before it: combining marks, the zero-width joiner,
+// variation selectors, emoji skin-tone modifiers and tag characters.
+bool extendsPrevious(char32_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200D ||
+           (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) ||
+           (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+constexpr char32_t zeroWidthJoiner = 0x200D;
+
 } // namespace
 
 std::string trimmed(std::string_view text) {
@@ -217,6 +230,31 @@ std::string onOneLine(std::string_view text) {
 std::string shownOnOneLine(std::string_view text) {
     // Breaks first: a carriage return alone still parts two words.
     return withoutControlCharacters(onOneLine(text));
+}
+
+std::string elided(std::string_view text, std::size_t count) {
+    // The start of every scalar up to the cut, so the cut can move back over whole ones.
+    std::vector<std::size_t> starts;
+    std::size_t offset = 0;
+    for (std::size_t taken = 0; taken < count && offset < text.size(); ++taken) {
+        starts.push_back(offset);
+        offset += stepAt(text, offset);
+    }
+    if (offset >= text.size()) {
+        return std::string(text);
+    }
+    const auto scalarAt = [&](std::size_t at) {
+        const auto decoded = decodeAt(text, at);
+        return decoded ? decoded->scalar : char32_t{0};
+    };
+    // Back over the cluster the cut falls in: while what follows the cut belongs to what
+    // precedes it, or what precedes it joins on to what follows.
+    while (!starts.empty() &&
+           (extendsPrevious(scalarAt(offset)) || scalarAt(starts.back()) == zeroWidthJoiner)) {
+        offset = starts.back();
+        starts.pop_back();
+    }
+    return std::string(text.substr(0, offset)) + "…";
 }
 
 } // namespace quorvane::Text

@@ -44,4 +44,9 @@ std::string onOneLine(std::string_view text);
 // control characters removed.
 std::string shownOnOneLine(std::string_view text);
 
+// The text itself when it has at most count scalar values; otherwise its first ones followed by
+// "…". The cut moves back rather than part a letter from its combining marks, a joiner from what
+// it joins, or an emoji from its modifier or variation selector, so no glyph is cut in two.
+std::string elided(std::string_view text, std::size_t count);
+
 } // namespace quorvane::Text

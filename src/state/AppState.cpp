@@ -166,7 +166,17 @@ void AppState::setIsEnhancing(bool value) {
 }
 
 void AppState::setErrorMessage(std::optional<std::string> value) {
-    assign(errorMessage_, std::move(value), Property::errorMessage);
+    auto whole = value;
+    setErrorMessage(std::move(value), std::move(whole));
+}
+
+void AppState::setErrorMessage(std::optional<std::string> shown, std::optional<std::string> whole) {
+    if (errorMessage_ == shown && errorWholeMessage_ == whole) {
+        return;
+    }
+    errorMessage_ = std::move(shown);
+    errorWholeMessage_ = std::move(whole);
+    notify(Property::errorMessage);
 }
 
 void AppState::setLastErrorCode(std::optional<std::string> value) {
@@ -465,7 +475,7 @@ void AppState::handleError(const std::exception_ptr& error) {
         Log::enhance().debug("request cancelled");
         return;
     } catch (const ProviderError& providerError) {
-        setErrorMessage(providerError.errorDescription());
+        setErrorMessage(providerError.errorDescription(), providerError.wholeDescription());
         setLastErrorCode(providerError.code());
         setLastErrorSuggestsSettings(suggestsSettings(providerError.kind()));
         report = {"ProviderError", providerError.code()};

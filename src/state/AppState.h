@@ -150,7 +150,13 @@ public:
     bool isEnhancing() const { return isEnhancing_; }
     void setIsEnhancing(bool value);
     const std::optional<std::string>& errorMessage() const { return errorMessage_; }
+    // The whole message of the last error, of which errorMessage() may show only the start (a
+    // service's long text, cut with "…"); the same as errorMessage() when nothing was cut.
+    const std::optional<std::string>& errorWholeMessage() const { return errorWholeMessage_; }
+    // Sets both to the same message.
     void setErrorMessage(std::optional<std::string> value);
+    // One change of errorMessage for both.
+    void setErrorMessage(std::optional<std::string> shown, std::optional<std::string> whole);
     const std::optional<std::string>& lastErrorCode() const { return lastErrorCode_; }
     void setLastErrorCode(std::optional<std::string> value);
     bool lastErrorSuggestsSettings() const { return lastErrorSuggestsSettings_; }
@@ -336,6 +342,7 @@ private:
     std::string outputText_;
     bool isEnhancing_ = false;
     std::optional<std::string> errorMessage_;
+    std::optional<std::string> errorWholeMessage_;
     bool lastBusy_ = false;
     std::optional<std::string> lastErrorCode_;
     bool lastErrorSuggestsSettings_ = false;

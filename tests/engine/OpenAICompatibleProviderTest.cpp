@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"longRefusalIsCut",
                   R"({"choices":[{"message":{"content":null,"refusal":")" + std::string(170, 'n') +
                       R"("}}]})",
-                  "", "The model declined: " + std::string(160, 'n'), "refused"},
+                  "", "The model declined: " + std::string(160, 'n') + "…", "refused"},
         ReplyCase{"toolCallsOnly",
                   R"({"id":"chatcmpl-abc123","object":"chat.completion","created":1699896916,)"
                   R"("model":"gpt-4o-mini","choices":[{"index":0,"message":{"role":"assistant",)"

@@ -124,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExtractCase{"nonTextMessageFallsBack", R"({"error":{"message":7},"message":"top"})", "top"},
         ExtractCase{"errorObjectAloneGivesNothing", R"({"error":{"code":42}})", ""},
         ExtractCase{"cutTo160", R"({"message":")" + longMessage + R"("})",
-                    std::string(150, 'x') + std::string(10, 'y')},
+                    std::string(150, 'x') + std::string(10, 'y') + "…"},
         ExtractCase{"cutNeverSplitsACharacter", R"({"message":")" + multibyteMessage + R"("})",
-                    std::string(159, 'm') + "é"},
+                    std::string(159, 'm') + "é…"},
         ExtractCase{"truncatedJson", R"({"error":{"message":"quota)", ""},
         ExtractCase{"deeplyNested", std::string(100000, '[') + std::string(100000, ']'), ""},
         ExtractCase{"invalidUtf8", "{\"message\":\"\xC3\x28\"}", ""},
@@ -139,8 +139,27 @@ INSTANTIATE_TEST_SUITE_P(
                         }
                         return body + std::string(170, 'x') + R"("})";
                     }(),
-                    std::string(160, 'x')}),
+                    std::string(160, 'x') + "…"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The banner shows the start of a long service message; the whole message stays with the error
+// for the banner's tooltip. Errors without a service text say the same in both.
+TEST(ProviderErrorTest, TheWholeDescriptionKeepsTheServicesMessageUncut) {
+    const std::string message = std::string(150, 'x') + std::string(70, 'y');
+    const auto error = ProviderError::http(400, R"({"error":{"message":")" + message + R"("}})");
+    EXPECT_EQ(error.errorDescription(),
+              "Request failed (HTTP 400). " + message.substr(0, 160) + "…");
+    EXPECT_EQ(error.wholeDescription(), "Request failed (HTTP 400). " + message);
+
+    const auto huge =
+        ProviderError::http(500, R"({"message":")" + std::string(100000, 'z') + R"("})");
+    EXPECT_LT(huge.wholeDescription().size(), 5000u);
+
+    for (const auto& other : {ProviderError::http(502, "Bad Gateway"), ProviderError::network("x"),
+                              ProviderError::missingAPIKey("OpenAI")}) {
+        EXPECT_EQ(other.wholeDescription(), other.errorDescription());
+    }
+}
 
 TEST(ProviderErrorTest, EqualityComparesCaseAndEveryPayload) {
     EXPECT_EQ(ProviderError::http(401, "a"), ProviderError::http(401, "a"));

@@ -85,5 +85,34 @@ TEST(TextTest, MalformedBytesEachBecomeOneReplacementCharacter) {
     EXPECT_EQ(Text::withReplacementCharacters("sound"), "sound");
 }
 
+// A text over the length ends in "…" after whole glyphs: a letter keeps its accents, a joined
+// emoji goes whole or not at all.
+TEST(TextTest, ElidedEndsInAnEllipsisAfterWholeGlyphs) {
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+    struct Row {
+        const char* name;
+        std::string text;
+        std::size_t count;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"shorter", "abc", 5, "abc"},
+        {"exactly the length", "abcde", 5, "abcde"},
+        {"longer", "abcdef", 3, "abc…"},
+        {"multibyte at the cut", "a→🙂b", 3, "a→🙂…"},
+        {"a combining accent stays with its letter", "cafe\u0301s", 4, "caf…"},
+        {"two accents", "xe\u0301\u0308y", 3, "x…"},
+        {"a joined emoji goes whole", "ab" + family + "c", 4, "ab…"},
+        {"cut right after a joiner", "ab" + family + "c", 5, "ab…"},
+        {"a joined emoji that fits", "ab" + family + "c", 7, "ab" + family + "…"},
+        {"a skin tone stays with its hand", "ok\U0001F44D\U0001F3FDz", 3, "ok…"},
+        {"a variation selector", "a\u2764\uFE0Fb", 2, "a…"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Text::elided(row.text, row.count), row.expected);
+    }
+}
+
 } // namespace
 } // namespace quorvane

@@ -752,6 +752,28 @@ TEST_F(AppStateTest, AnErrorOfAnotherKindShowsItsDescriptionWithCodeUnknown) {
     EXPECT_FALSE(app.isEnhancing());
 }
 
+// A service's long message is shown cut with "…"; the whole of it stays beside it for the banner's
+// tooltip, and both go together.
+TEST_F(AppStateTest, ALongServiceMessageKeepsItsWholeTextBesideTheCutOne) {
+    useLoopbackProvider();
+    const std::string message = std::string(150, 'x') + std::string(70, 'y');
+    serverReplies(server_, 400, R"({"error":{"message":")" + message + R"("}})");
+    AppState& app = state();
+    app.setInputText("draft");
+
+    enhanceToEnd();
+    ASSERT_TRUE(app.errorMessage());
+    EXPECT_EQ(*app.errorMessage(), "Request failed (HTTP 400). " + message.substr(0, 160) + "…");
+    EXPECT_EQ(app.errorWholeMessage(), "Request failed (HTTP 400). " + message);
+
+    app.clear();
+    EXPECT_EQ(app.errorMessage(), std::nullopt);
+    EXPECT_EQ(app.errorWholeMessage(), std::nullopt);
+
+    app.setErrorMessage("set by hand");
+    EXPECT_EQ(app.errorWholeMessage(), "set by hand");
+}
+
 TEST_F(AppStateTest, ErrorsReachCrashReportingOnlyWhileOptedInAndWithoutTheirMessage) {
     std::mutex mutex;
     std::condition_variable received;

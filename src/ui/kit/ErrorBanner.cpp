@@ -8,19 +8,65 @@
 #include "ui/kit/Symbols.h"
 #include "ui/kit/WidgetPalette.h"
 
+#include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvane {
 
 namespace {
 
 using Metrics = DesignMetrics::ErrorBanner;
+
+// How long the tip waits for the pointer on its way between the banner and the tip.
+constexpr int tipGraceMs = 400;
+constexpr int tipMaximumWidth = 420;
+// Below the pointer, as the desktop's own tips open.
+constexpr QPoint tipOffset(2, 18);
+
+// The whole message in a tip of the banner's look. Unlike the desktop's tip it stays while the
+// pointer is on it, and its text can be selected and copied (through its context menu, as the tip
+// never takes the keyboard from the panel).
+class MessageTip : public QLabel {
+public:
+    explicit MessageTip(QWidget* banner)
+        : QLabel(banner, Qt::ToolTip | Qt::WindowDoesNotAcceptFocus) {
+        setObjectName(QStringLiteral("errorMessageTip"));
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setMargin(6);
+        setMaximumWidth(tipMaximumWidth);
+        setFont(DesignFonts::callout());
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QLabel::showEvent(event);
+        // After the theme has given the window its scheme on the way to the screen.
+        WidgetPalette::setForeground(*this, palette().color(QPalette::ToolTipText));
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::ToolTipBase));
+        painter.setPen(DesignColors::separator(ColorScheme::of(this)));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+};
 
 } // namespace
 
@@ -77,8 +123,17 @@ ErrorBanner::ErrorBanner(const std::string& message, bool suggestsSettings,
 }
 
 void ErrorBanner::setMessage(const std::string& message) {
+    setMessage(message, message);
+}
+
+void ErrorBanner::setMessage(const std::string& message, const std::string& wholeMessage) {
     message_->setText(QString::fromStdString(message));
-    setAccessibleDescription(message_->text());
+    wholeMessage_ = QString::fromStdString(wholeMessage);
+    // Kept as the tooltip for what reads tooltips (a screen reader, a test); the banner shows it
+    // in its own tip.
+    setToolTip(wholeMessage_);
+    setAccessibleDescription(wholeMessage_);
+    hideTip();
     relayout();
 }
 
@@ -140,6 +195,73 @@ void ErrorBanner::changeEvent(QEvent* event) {
         applyColors();
     }
     QWidget::changeEvent(event);
+}
+
+QLabel* ErrorBanner::messageTip() const {
+    return tip_ != nullptr && tip_->isVisible() ? tip_ : nullptr;
+}
+
+bool ErrorBanner::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        showTip(static_cast<QHelpEvent*>(event)->globalPos());
+        return true;
+    }
+    if (event->type() == QEvent::Leave) {
+        hideTipWhenLeft();
+    }
+    return QWidget::event(event);
+}
+
+bool ErrorBanner::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tip_ && event->type() == QEvent::Leave) {
+        hideTipWhenLeft();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ErrorBanner::hideEvent(QHideEvent* event) {
+    hideTip();
+    QWidget::hideEvent(event);
+}
+
+void ErrorBanner::showTip(const QPoint& globalPos) {
+    if (wholeMessage_.isEmpty()) {
+        return;
+    }
+    if (tip_ == nullptr) {
+        tip_ = new MessageTip(this);
+        tip_->installEventFilter(this);
+    }
+    tip_->setText(wholeMessage_);
+    tip_->adjustSize();
+    QRect frame(globalPos + tipOffset, tip_->size());
+    if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
+        const QRect room = screen->availableGeometry();
+        frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() - frame.width())));
+        if (frame.bottom() > room.bottom()) {
+            frame.moveBottom(globalPos.y() - tipOffset.y() / 2);
+        }
+    }
+    tip_->move(frame.topLeft());
+    tip_->show();
+}
+
+void ErrorBanner::hideTip() {
+    if (tip_ != nullptr) {
+        tip_->hide();
+    }
+}
+
+void ErrorBanner::hideTipWhenLeft() {
+    QTimer::singleShot(tipGraceMs, this, [this] {
+        const QPoint pointer = QCursor::pos();
+        const bool onBanner = rect().contains(mapFromGlobal(pointer));
+        const bool onTip =
+            tip_ != nullptr && tip_->isVisible() && tip_->geometry().contains(pointer);
+        if (!onBanner && !onTip) {
+            hideTip();
+        }
+    });
 }
 
 void ErrorBanner::paintEvent(QPaintEvent*) {

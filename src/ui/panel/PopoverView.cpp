@@ -328,8 +328,10 @@ void PopoverView::refreshBanner() {
         return;
     }
     ErrorBanner& shown = banner();
-    if (shown.message() != QString::fromStdString(*message)) {
-        shown.setMessage(*message);
+    const std::string& whole = state_.errorWholeMessage().value_or(*message);
+    if (shown.message() != QString::fromStdString(*message) ||
+        shown.wholeMessage() != QString::fromStdString(whole)) {
+        shown.setMessage(*message, whole);
     }
     shown.setSuggestsSettings(state_.lastErrorSuggestsSettings());
     shown.setVisible(true);

@@ -356,6 +356,11 @@ TEST_F(PopoverViewTest, CardsAndBannerAppearWithTheirState) {
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->isVisible());
     EXPECT_EQ(banner->message(), "Something failed.");
+    state().setErrorMessage("Request failed (HTTP 400). The st…",
+                            "Request failed (HTTP 400). The start and the rest.");
+    settle();
+    EXPECT_EQ(banner->message(), "Request failed (HTTP 400). The st…");
+    EXPECT_EQ(banner->wholeMessage(), "Request failed (HTTP 400). The start and the rest.");
 
     state().setShowHistory(true);
     settle();
