@@ -51,8 +51,9 @@ KeyablePanel::KeyablePanel(QSize size, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating, false);
-    // A click on the panel's ground leaves the keyboard where it is (with the editor).
-    setFocusPolicy(Qt::TabFocus);
+    // A click on the panel's ground leaves the keyboard where it is (with the editor), and Tab
+    // never stops on the window itself.
+    setFocusPolicy(Qt::NoFocus);
     resize(size);
     // Application-wide, so the editing shortcuts are seen before the shortcut map can claim them.
     qApp->installEventFilter(this);

@@ -181,6 +181,8 @@ SpotlightController::visibleFrameUnderMouse(const std::vector<ScreenFrames>& scr
 KeyablePanel* SpotlightController::makePanel() {
     auto* panel = new KeyablePanel(QSize(panelWidth, static_cast<int>(initialHeight)));
     panel->setHidesOnDeactivate(true);
+    // What assistive tools and window lists call the panel.
+    panel->setWindowTitle(QStringLiteral("Quorvane"));
     panel->setAppearance(appState_.appearance());
 
     QPointer<SpotlightController> self(this);

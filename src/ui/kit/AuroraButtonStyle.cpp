@@ -45,9 +45,16 @@ const Spring& AuroraButtonStyle::scaleSpring() const {
 
 void AuroraButtonStyle::paintBackground(QPainter& painter, const QRectF& rect,
                                         ColorScheme::Scheme scheme, const State&) const {
-    ShapePainter::fillRoundedRect(painter, rect,
-                                  isSmall() ? Metrics::smallCornerRadius : Metrics::cornerRadius,
+    ShapePainter::fillRoundedRect(painter, rect, cornerRadius(rect),
                                   DesignGradients::primary(rect, scheme));
+}
+
+qreal AuroraButtonStyle::cornerRadius(const QRectF&) const {
+    return isSmall() ? Metrics::smallCornerRadius : Metrics::cornerRadius;
+}
+
+bool AuroraButtonStyle::isFilledWithAccent() const {
+    return true;
 }
 
 } // namespace quorvane

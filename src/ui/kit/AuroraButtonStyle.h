@@ -21,6 +21,8 @@ public:
     const Spring& scaleSpring() const override;
     void paintBackground(QPainter& painter, const QRectF& rect, ColorScheme::Scheme scheme,
                          const State& state) const override;
+    qreal cornerRadius(const QRectF& rect) const override;
+    bool isFilledWithAccent() const override;
 
 private:
     std::optional<qreal> width_;

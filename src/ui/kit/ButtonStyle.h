@@ -43,6 +43,10 @@ public:
     virtual const Spring& scaleSpring() const = 0;
     virtual void paintBackground(QPainter& painter, const QRectF& rect, ColorScheme::Scheme scheme,
                                  const State& state) const = 0;
+    // The corner radius of the background's outline, which the focus ring follows.
+    virtual qreal cornerRadius(const QRectF& rect) const = 0;
+    // Whether the background is the accent colour itself.
+    virtual bool isFilledWithAccent() const { return false; }
 
     virtual qreal opacity(const State& state) const {
         return state.enabled ? 1.0 : disabledOpacity;

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
@@ -51,6 +52,10 @@ void CircleIconButtonStyle::paintBackground(QPainter& painter, const QRectF& rec
     const qreal rimOpacity = scheme == ColorScheme::Scheme::dark ? 0.12 : 0.07;
     ShapePainter::strokeCircleInside(
         painter, rect, DesignColors::withOpacity(DesignColors::primary(scheme), rimOpacity), 1);
+}
+
+qreal CircleIconButtonStyle::cornerRadius(const QRectF& rect) const {
+    return std::min(rect.width(), rect.height()) / 2;
 }
 
 } // namespace quorvane

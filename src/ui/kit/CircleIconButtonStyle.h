@@ -19,6 +19,7 @@ public:
     const Spring& scaleSpring() const override;
     void paintBackground(QPainter& painter, const QRectF& rect, ColorScheme::Scheme scheme,
                          const State& state) const override;
+    qreal cornerRadius(const QRectF& rect) const override;
 
     qreal discOpacity(const State& state) const;
 };

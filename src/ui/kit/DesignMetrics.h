@@ -47,6 +47,17 @@ struct DesignMetrics {
         static constexpr qreal shadowY = 3;
     };
 
+    // Around the control that has the keyboard focus, inside its outline.
+    struct FocusRing {
+        static constexpr qreal width = 2;
+        // The white line inside the ring on a control filled with the accent colour.
+        static constexpr qreal separatorWidth = 1;
+        // The outline of the style's line edits, combo boxes and push buttons.
+        static constexpr qreal plainControlRadius = 3;
+        // What a control without a frame of its own leaves between its content and its ring.
+        static constexpr int padding = 4;
+    };
+
     struct AuroraBorder {
         static constexpr qreal ringWidth = 2;
     };
@@ -138,12 +149,18 @@ struct DesignMetrics {
         static constexpr int width = 160;
         static constexpr int height = 42;
         static constexpr qreal cornerRadius = 12;
+        // The stop button around its small glyph, with room for the focus ring.
+        static constexpr int stopSide = 20;
     };
 
     struct Disclosure {
         static constexpr qreal chevronSize = 10;
         static constexpr qreal spacing = 6;
         static constexpr qreal dotDiameter = 5;
+        // Room around the label for the focus ring and a gap before the text.
+        static constexpr int focusPaddingX = 6;
+        static constexpr int focusPaddingY = 3;
+        static constexpr qreal focusRingRadius = 6;
     };
 
     struct AdvancedOptions {
@@ -198,6 +215,7 @@ struct DesignMetrics {
         static constexpr int rowPaddingY = 8;
         static constexpr int rowSpacing = 3;
         static constexpr int detailSpacing = 6;
+        static constexpr qreal rowFocusRingRadius = 6;
     };
 
     // ---- The settings and onboarding windows ----
@@ -246,6 +264,8 @@ struct DesignMetrics {
         static constexpr qreal trackHeight = 18;
         static constexpr qreal knobInset = 2;
         static constexpr int textSpacing = 8;
+        // Around the track: the focus ring and a gap between it and the track.
+        static constexpr int focusRoom = 3;
     };
 
     struct FormControls {

@@ -1,6 +1,7 @@
 #include "ui/kit/DirectTextView.h"
 
 #include "ui/kit/DesignColors.h"
+#include "ui/kit/FocusRing.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -58,6 +59,11 @@ DirectTextView::DirectTextView(QWidget* parent)
     clearBase.setColor(QPalette::Base, DesignColors::clear());
     setPalette(clearBase);
     setTabStopDistance(tabInterval);
+    // Tab moves on to the next control, as in every other field; a tab that comes with pasted
+    // text is still kept.
+    setTabChangesFocus(true);
+    // The card around the editor shows its focus.
+    FocusRing::markDrawnByControl(*this);
     document()->setDocumentMargin(0);
     applyDocumentFormats();
 }

@@ -1,5 +1,6 @@
 #include "ui/kit/KitButton.h"
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/SpringAnimation.h"
 #include "ui/kit/Symbols.h"
 
@@ -16,7 +17,9 @@ KitButton::KitButton(std::unique_ptr<ButtonStyle> style, QWidget* parent)
     , style_(std::move(style))
     , animation_(new SpringAnimation(style_->scaleSpring(), this)) {
     setAttribute(Qt::WA_Hover);
+    // Reached by Tab only: a click leaves the keyboard where it was (with the editor).
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::markDrawnByControl(*this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         scale_ = value.toReal();
@@ -104,6 +107,11 @@ void KitButton::paintEvent(QPaintEvent*) {
     painter.translate(-bounds.center());
     style_->paintBackground(painter, bounds, scheme, current);
     paintLabel(painter, bounds, scheme);
+    if (hasFocus()) {
+        painter.setOpacity(1.0);
+        FocusRing::paint(painter, bounds, style_->cornerRadius(bounds), scheme,
+                         style_->isFilledWithAccent());
+    }
 }
 
 void KitButton::paintLabel(QPainter& painter, const QRectF& rect,

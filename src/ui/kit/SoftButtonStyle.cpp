@@ -37,12 +37,16 @@ const Spring& SoftButtonStyle::scaleSpring() const {
 
 void SoftButtonStyle::paintBackground(QPainter& painter, const QRectF& rect,
                                       ColorScheme::Scheme scheme, const State&) const {
-    const qreal radius = isSmall() ? Metrics::smallCornerRadius : Metrics::cornerRadius;
+    const qreal radius = cornerRadius(rect);
     ShapePainter::fillRoundedRect(painter, rect, radius, DesignColors::regularMaterial(scheme));
     const qreal rimOpacity = scheme == ColorScheme::Scheme::dark ? 0.16 : 0.08;
     ShapePainter::strokeRoundedRectInside(
         painter, rect, radius, DesignColors::withOpacity(DesignColors::primary(scheme), rimOpacity),
         1);
+}
+
+qreal SoftButtonStyle::cornerRadius(const QRectF&) const {
+    return isSmall() ? Metrics::smallCornerRadius : Metrics::cornerRadius;
 }
 
 } // namespace quorvane

@@ -15,6 +15,7 @@ public:
     const Spring& scaleSpring() const override;
     void paintBackground(QPainter& painter, const QRectF& rect, ColorScheme::Scheme scheme,
                          const State& state) const override;
+    qreal cornerRadius(const QRectF& rect) const override;
 };
 
 } // namespace quorvane

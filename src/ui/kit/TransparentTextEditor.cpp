@@ -69,6 +69,7 @@ void TransparentTextEditor::configure(const Configuration& configuration) {
     m_textView->setFont(configuration.font);
     m_textView->setTextContainerInset(configuration.textContainerInset,
                                       configuration.lineFragmentPadding);
+    m_textView->setAccessibleName(configuration.accessibleName);
     m_textView->setReadOnly(!configuration.isEditable);
     Qt::TextInteractionFlags flags = Qt::NoTextInteraction;
     if (configuration.isEditable) {

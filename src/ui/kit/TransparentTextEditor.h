@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QSizeF>
+#include <QString>
 #include <QWidget>
 
 #include <string>
@@ -27,6 +28,8 @@ public:
         bool isSelectable = true;
         // Names the instance ("draft", "result") for tests and debugging.
         std::string debugTag;
+        // What assistive tools call the text view.
+        QString accessibleName;
     };
 
     // The new editor takes keyboard focus on a later turn of the event loop,

@@ -4,6 +4,7 @@
 #include "ui/kit/DesignColors.h"
 #include "ui/kit/DesignFonts.h"
 #include "ui/kit/DesignMetrics.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Symbols.h"
 
 #include <QFontMetricsF>
@@ -33,6 +34,7 @@ ActionDisclosureButton::ActionDisclosureButton(QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // A click leaves the keyboard with the editor, as the kit's buttons do.
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::markDrawnByControl(*this);
 }
 
 void ActionDisclosureButton::setExpanded(bool expanded) {
@@ -62,7 +64,8 @@ QSize ActionDisclosureButton::sizeHint() const {
     if (showsDot_) {
         width += Metrics::spacing + Metrics::dotDiameter;
     }
-    return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height())));
+    return QSize(static_cast<int>(std::ceil(width)) + 2 * Metrics::focusPaddingX,
+                 static_cast<int>(std::ceil(metrics.height())) + 2 * Metrics::focusPaddingY);
 }
 
 void ActionDisclosureButton::paintEvent(QPaintEvent*) {
@@ -71,6 +74,10 @@ void ActionDisclosureButton::paintEvent(QPaintEvent*) {
     const ColorScheme::Scheme scheme = ColorScheme::of(this);
     const QColor color = DesignColors::secondary(scheme);
     const qreal middle = height() / 2.0;
+    if (hasFocus()) {
+        FocusRing::paint(painter, QRectF(rect()), Metrics::focusRingRadius, scheme);
+    }
+    painter.translate(Metrics::focusPaddingX, 0);
 
     Symbols::paint(
         painter,

@@ -36,6 +36,9 @@ QColor shadowColor(bool enhancing) {
 const QString draftPlaceholder = QStringLiteral("Describe your prompt…");
 const QString resultPlaceholder =
     QStringLiteral("The thrimed prompt appears here — editable before you copy.");
+// The placeholder is drawn beside the editor, so assistive tools would not hear it from there.
+const QString draftName = draftPlaceholder;
+const QString resultName = QStringLiteral("Enhanced prompt");
 
 TransparentTextEditor::Configuration editorConfiguration(FieldMode mode, bool enhancing) {
     TransparentTextEditor::Configuration configuration;
@@ -47,6 +50,7 @@ TransparentTextEditor::Configuration editorConfiguration(FieldMode mode, bool en
     // A result being replaced by a running request must not take edits.
     configuration.isEditable = !result || !enhancing;
     configuration.debugTag = result ? "result" : "draft";
+    configuration.accessibleName = result ? resultName : draftName;
     return configuration;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/DesignColors.h"
 #include "ui/kit/DesignMetrics.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Symbols.h"
 
 #include <QPainter>
@@ -27,7 +28,9 @@ EditorCornerButton::EditorCornerButton(qreal symbolSize, int tileSide, QWidget* 
     , tileSide_(tileSide) {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click leaves the keyboard with the editor.
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::markDrawnByControl(*this);
 }
 
 void EditorCornerButton::setSymbol(const std::string& name) {
@@ -64,6 +67,19 @@ void EditorCornerButton::paintEvent(QPaintEvent*) {
         painter.drawPath(border);
     }
     Symbols::paint(painter, content, symbol_, symbolSize_, DesignColors::secondary(scheme));
+    if (hasFocus()) {
+        painter.setOpacity(1.0);
+        FocusRing::paint(painter, focusRingRect(content), Metrics::tileRadius, scheme);
+    }
+}
+
+// On the tile; a bare symbol gets room around it, inside the clickable padding.
+QRectF EditorCornerButton::focusRingRect(const QRectF& content) const {
+    if (tileSide_ > 0) {
+        return content;
+    }
+    constexpr qreal room = DesignMetrics::FocusRing::padding + DesignMetrics::FocusRing::width;
+    return content.adjusted(-room, -room, room, room);
 }
 
 } // namespace quorvane

@@ -29,6 +29,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRectF focusRingRect(const QRectF& content) const;
+
     qreal symbolSize_;
     int tileSide_;
     std::string symbol_;

@@ -7,6 +7,7 @@
 #include "ui/kit/DesignColors.h"
 #include "ui/kit/DesignFonts.h"
 #include "ui/kit/DesignMetrics.h"
+#include "ui/kit/FocusRing.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -147,6 +148,7 @@ HistoryRow::HistoryRow(const HistoryItem& item, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
+    FocusRing::markDrawnByControl(*this);
 
     // A long preview is clipped by the row rather than widening the panel.
     preview_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -210,12 +212,15 @@ QString HistoryRow::timestampText(HistoryItem::Timestamp timestamp, const QLocal
 }
 
 void HistoryRow::paintEvent(QPaintEvent*) {
-    if (!underMouse() && !isDown()) {
-        return;
-    }
     QPainter painter(this);
-    const QColor primary = DesignColors::primary(ColorScheme::of(this));
-    painter.fillRect(rect(), DesignColors::withOpacity(primary, hoverOpacity));
+    const ColorScheme::Scheme scheme = ColorScheme::of(this);
+    if (underMouse() || isDown()) {
+        const QColor primary = DesignColors::primary(scheme);
+        painter.fillRect(rect(), DesignColors::withOpacity(primary, hoverOpacity));
+    }
+    if (hasFocus()) {
+        FocusRing::paint(painter, QRectF(rect()), Metrics::rowFocusRingRadius, scheme);
+    }
 }
 
 } // namespace quorvane

@@ -5,6 +5,7 @@
 #include "ui/kit/DesignFonts.h"
 #include "ui/kit/DesignMetrics.h"
 #include "ui/kit/Divider.h"
+#include "ui/kit/KeyboardNavigation.h"
 #include "ui/kit/PushButtonSize.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/WidgetPalette.h"
@@ -55,6 +56,8 @@ HistoryView::HistoryView(AppState& state, QWidget* parent)
     scroll_->setObjectName(QStringLiteral("historyList"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
+    // Tab goes from row to row, and the list scrolls to the one it reaches.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->viewport()->setAutoFillBackground(false);
@@ -143,6 +146,7 @@ void HistoryView::refresh() {
     if (rowsStale_) {
         rebuildRows();
     }
+    KeyboardNavigation::apply(*this);
 }
 
 void HistoryView::applyColors() {

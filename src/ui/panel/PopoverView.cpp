@@ -6,6 +6,7 @@
 #include "ui/kit/DesignMetrics.h"
 #include "ui/kit/DesignSprings.h"
 #include "ui/kit/ErrorBanner.h"
+#include "ui/kit/KeyboardNavigation.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/ShapePainter.h"
 #include "ui/kit/ShortcutKeySequence.h"
@@ -43,9 +44,9 @@ PopoverView::PopoverView(AppState& state, std::function<void()> onClose,
     , onHeightChanged_(std::move(onHeightChanged))
     , refresher_(state, *this, [this] { refreshNow(); }) {
     setFixedWidth(width);
-    // Reached by Tab, never by a click on the panel's ground, which would take the keyboard from
-    // the editor.
-    setFocusPolicy(Qt::TabFocus);
+    // Never takes the keyboard itself: a click on the panel's ground would take it from the
+    // editor, and Tab would stop on a control without a face.
+    setFocusPolicy(Qt::NoFocus);
     buildLayout();
     buildShortcuts();
     lastOutputText_ = state_.outputText();
@@ -144,6 +145,8 @@ void PopoverView::setOutputFocused(bool value) {
 void PopoverView::refreshNow() {
     refreshRoot();
     emit refreshed();
+    // After the sections: they add and drop rows as they re-read.
+    KeyboardNavigation::apply(*this);
     reportHeightIfChanged();
 }
 
@@ -436,6 +439,10 @@ void PopoverView::paintEvent(QPaintEvent*) {
     sheen.setColorAt(0, DesignColors::withOpacity(DesignColors::white(), dark ? 0.06 : 0.25));
     sheen.setColorAt(1, DesignColors::clear());
     ShapePainter::strokeRoundedRectInside(painter, shape, cornerRadius, sheen, 2);
+}
+
+bool PopoverView::focusNextPrevChild(bool next) {
+    return KeyboardNavigation::focusNextPrevious(*this, next);
 }
 
 void PopoverView::keyPressEvent(QKeyEvent* event) {

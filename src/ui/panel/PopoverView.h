@@ -79,6 +79,8 @@ signals:
     void refreshed();
 
 protected:
+    // Tab and Shift+Tab go through the controls in reading order.
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;

@@ -6,12 +6,14 @@
 #include "ui/kit/DesignColors.h"
 #include "ui/kit/DesignFonts.h"
 #include "ui/kit/DesignMetrics.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Symbols.h"
 #include "ui/panel/HeaderCapsule.h"
 #include "ui/panel/PresetMenuRow.h"
 
 #include <QAction>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QWidgetAction>
@@ -46,6 +48,7 @@ PresetMenu::PresetMenu(AppState& state, QWidget* parent)
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     // A click leaves the keyboard with the editor, as the kit's buttons do.
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::markDrawnByControl(*this);
     menu_->setObjectName(QStringLiteral("presetMenuItems"));
     menu_->setToolTipsVisible(true);
     connect(menu_, &QMenu::aboutToShow, this, &PresetMenu::rebuildMenu);
@@ -85,6 +88,7 @@ bool PresetMenu::isCustomized(Preset preset) const {
 
 void PresetMenu::rebuildMenu() {
     menu_->clear();
+    currentAction_ = nullptr;
     addBuiltInSection();
     addCustomSection();
     menu_->addSeparator();
@@ -100,6 +104,9 @@ void PresetMenu::addBuiltInSection() {
         action->setText(QString::fromStdString(std::string(label(preset))));
         action->setCheckable(true);
         action->setChecked(noCustom && state_.selectedPreset() == preset);
+        if (action->isChecked()) {
+            currentAction_ = action;
+        }
         const bool customized = isCustomized(preset);
         action->setProperty("customized", customized);
         if (customized) {
@@ -130,14 +137,28 @@ void PresetMenu::addCustomSection() {
         // The symbol is the mark: a checkable action would draw a check box beside it.
         if (active) {
             action->setIcon(Symbols::icon("checkmark", Metrics::menuIconSize, primary));
+            currentAction_ = action;
         }
         const Uuid id = custom.id;
         connect(action, &QAction::triggered, this, [this, id] { selectCustomPreset(id); });
     }
 }
 
+// Opened from the keyboard (the capsule takes the focus only from Tab), the menu starts on the
+// current preset, so that the arrows move from there and Return keeps it.
 void PresetMenu::popUp() {
     menu_->popup(mapToGlobal(QPoint(0, height())));
+    if (hasFocus() && currentAction_ != nullptr) {
+        menu_->setActiveAction(currentAction_);
+    }
+}
+
+void PresetMenu::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+        popUp();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 qreal PresetMenu::nameRoom() const {
@@ -186,6 +207,9 @@ void PresetMenu::paintEvent(QPaintEvent*) {
     x += nameWidth + Metrics::spacing;
     Symbols::paint(painter, QRectF(x, content.top(), Metrics::chevronSize, content.height()),
                    "chevron.down", Metrics::chevronSize, primary);
+    if (hasFocus()) {
+        FocusRing::paint(painter, capsule, capsule.height() / 2, scheme);
+    }
 }
 
 } // namespace quorvane

@@ -12,6 +12,7 @@
 
 #include <string>
 
+class QAction;
 class QMenu;
 
 namespace quorvane {
@@ -44,6 +45,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool isCustomized(Preset preset) const;
@@ -54,6 +56,8 @@ private:
 
     AppState& state_;
     QMenu* menu_;
+    // The row of the active preset, among the items of the last rebuild.
+    QAction* currentAction_ = nullptr;
     std::string symbol_;
 };
 

@@ -41,6 +41,7 @@ QuestionRow::QuestionRow(int index, QWidget* parent)
 
     connect(answer_, &QLineEdit::textEdited, this,
             [this](const QString& text) { emit answerEdited(index_, text); });
+    connect(answer_, &QLineEdit::returnPressed, this, [this] { emit answerDone(index_); });
     applyColors();
 }
 

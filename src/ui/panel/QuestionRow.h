@@ -26,6 +26,8 @@ public:
 
 signals:
     void answerEdited(int index, const QString& text);
+    // Return in the answer field.
+    void answerDone(int index);
 
 private:
     int index_;

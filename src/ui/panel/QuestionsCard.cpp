@@ -17,6 +17,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -121,6 +122,17 @@ QString QuestionsCard::answer(int index) const {
     return QString::fromStdString(answers[static_cast<std::size_t>(index)]);
 }
 
+// Return moves on to the next answer, and from the last one sends them all, as Continue does.
+void QuestionsCard::answerDone(int index) {
+    if (index + 1 < rows_.size()) {
+        rows_[index + 1]->answerField()->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (!panel_.state().isEnhancing()) {
+        panel_.state().startSubmitAnswers();
+    }
+}
+
 void QuestionsCard::cancelQuestions() {
     panel_.state().setPendingQuestions({});
     panel_.state().setAnswers({});
@@ -140,6 +152,7 @@ void QuestionsCard::syncRows() {
             // A dropped write must not stay on screen as if it were kept.
             rows_[index]->setAnswer(answer(index));
         });
+        connect(row, &QuestionRow::answerDone, this, &QuestionsCard::answerDone);
         rowsLayout_->addWidget(row);
         rows_.append(row);
     }

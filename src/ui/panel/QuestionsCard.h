@@ -41,6 +41,7 @@ private:
     void buildHeader(QVBoxLayout* stack);
     void buildButtons(QVBoxLayout* stack);
     void syncRows();
+    void answerDone(int index);
     void showWorking(bool working);
     void placeSpinner();
 

@@ -5,6 +5,7 @@
 #include "ui/kit/DesignFonts.h"
 #include "ui/kit/DesignGradients.h"
 #include "ui/kit/DesignMetrics.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Symbols.h"
 
 #include <QGraphicsOpacityEffect>
@@ -57,6 +58,8 @@ WorkingPill::WorkingPill(QWidget* parent)
     stop_->setToolTip(QStringLiteral("Stop"));
     stop_->setAccessibleName(QStringLiteral("Stop"));
     stop_->setAutoRaise(true);
+    stop_->setFixedSize(Metrics::stopSide, Metrics::stopSide);
+    FocusRing::markOnAccent(*stop_);
     stop_->setCursor(Qt::PointingHandCursor);
     stop_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; color: white; }"));
     auto* fade = new QGraphicsOpacityEffect(stop_);

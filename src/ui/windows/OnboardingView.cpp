@@ -17,6 +17,7 @@
 #include "ui/kit/DesignFonts.h"
 #include "ui/kit/DesignMetrics.h"
 #include "ui/kit/Divider.h"
+#include "ui/kit/KeyboardNavigation.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/ShortcutKeySequence.h"
 #include "ui/kit/SoftButtonStyle.h"
@@ -141,6 +142,10 @@ OnboardingView::OnboardingView(AppState& state, std::function<void()> onFinish, 
 }
 
 OnboardingView::~OnboardingView() = default;
+
+bool OnboardingView::focusNextPrevChild(bool next) {
+    return KeyboardNavigation::focusNextPrevious(*this, next);
+}
 
 const std::vector<int>& OnboardingView::stepSequence(ProviderID id) {
     static const std::vector<int> withKey{welcome, provider, apiKey, options, done};
@@ -270,6 +275,7 @@ void OnboardingView::refresh() {
     refreshPages();
     refreshFooter();
     applyColors();
+    KeyboardNavigation::apply(*this);
 }
 
 void OnboardingView::refreshPages() {
@@ -454,6 +460,7 @@ QWidget* OnboardingView::makeKeyPage() {
 
     keyField_ = new SecureKeyField;
     keyField_->setPlaceholderText(QStringLiteral("sk-…"));
+    keyField_->lineEdit()->setAccessibleName(QStringLiteral("API key"));
     connect(keyField_, &SecureKeyField::textEdited, this, &OnboardingView::editKeyDraft);
     layout->addWidget(keyField_);
 

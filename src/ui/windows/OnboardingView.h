@@ -82,6 +82,8 @@ public:
     QLabel* doneText() const { return doneText_; }
 
 protected:
+    // Tab and Shift+Tab go through the controls in reading order.
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -59,6 +59,9 @@ PresetBuiltInRow::PresetBuiltInRow(AppState& state, Preset preset, QWidget* pare
     auto* fade = new QGraphicsOpacityEffect(editor_);
     fade->setOpacity(editorOpacity);
     editor_->setGraphicsEffect(fade);
+    // The one being typed in reads, and shows its focus ring, at full strength.
+    connect(editor_, &PresetTextEditor::focusChanged, fade,
+            [fade](bool focused) { fade->setOpacity(focused ? 1.0 : editorOpacity); });
     layout->addWidget(editor_);
 
     connect(editor_, &PresetTextEditor::edited, this, [this](const QString& text) {

@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,6 +36,7 @@ PresetCustomRow::PresetCustomRow(AppState& state, const CustomPreset& preset, QW
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     nameField_->setPlaceholderText(QStringLiteral("Name"));
+    nameField_->setAccessibleName(QStringLiteral("Preset name"));
     deleteButton_->setDestructive(true);
     deleteButton_->setToolTip(QStringLiteral("Delete this preset"));
     header->addWidget(nameField_, 1);
@@ -83,6 +85,10 @@ void PresetCustomRow::showPreset() {
     }
     editor_->setTextIfDifferent(QString::fromStdString(preset_.instructions));
     deleteButton_->setAccessibleName(QStringLiteral("Delete preset ") + name);
+    // Named as the built-in presets' editors are.
+    editor_->editor()->setAccessibleName(name.trimmed().isEmpty()
+                                             ? QStringLiteral("Instructions")
+                                             : name + QStringLiteral(" instructions"));
 }
 
 void PresetCustomRow::write() {

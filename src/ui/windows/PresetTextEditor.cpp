@@ -4,8 +4,10 @@
 #include "ui/kit/DesignColors.h"
 #include "ui/kit/DesignFonts.h"
 #include "ui/kit/DesignMetrics.h"
+#include "ui/kit/FocusRing.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -39,6 +41,15 @@ PresetTextEditor::PresetTextEditor(int editorHeight, QWidget* parent)
     editor_->viewport()->installEventFilter(this);
     editor_->setFixedHeight(editorHeight);
     editor_->setTabChangesFocus(true);
+    // The card's focused outline is the editor's focus ring.
+    FocusRing::markDrawnByControl(*editor_);
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        const bool focused = editor_->hasFocus();
+        if (focused != card_->isFocused()) {
+            card_->setFocused(focused);
+            emit focusChanged(focused);
+        }
+    });
 
     auto* padded = new QWidget;
     auto* paddedLayout = new QVBoxLayout(padded);

@@ -24,6 +24,7 @@ public:
 
 signals:
     void edited(const QString& text);
+    void focusChanged(bool focused);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,6 +3,7 @@
 #include "state/AppState.h"
 #include "ui/kit/ApplicationTheme.h"
 #include "ui/kit/DesignMetrics.h"
+#include "ui/kit/KeyboardNavigation.h"
 #include "ui/windows/AboutSection.h"
 #include "ui/windows/AboutVersion.h"
 #include "ui/windows/AppearanceSection.h"
@@ -67,11 +68,15 @@ SettingsView::SettingsView(AppState& state, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from control to control and the form scrolls to the one it reaches; a stop on the
+    // form itself would have nothing to say.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
 
     refreshColorScheme();
+    KeyboardNavigation::apply(*this);
     if (auto* theme = ApplicationTheme::instance()) {
         connect(theme, &ApplicationTheme::desktopSchemeChanged, this,
                 [this] { refresher_.schedule(); });
@@ -104,6 +109,12 @@ void SettingsView::refresh() {
     for (const auto& refreshSection : refreshers_) {
         refreshSection();
     }
+    // After the sections: the presets section adds and drops rows as it re-reads.
+    KeyboardNavigation::apply(*this);
+}
+
+bool SettingsView::focusNextPrevChild(bool next) {
+    return KeyboardNavigation::focusNextPrevious(*this, next);
 }
 
 void SettingsView::refreshColorScheme() {

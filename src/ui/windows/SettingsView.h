@@ -47,6 +47,10 @@ public:
     // Every section in form order, for the ones this view only hosts.
     const std::vector<QWidget*>& sections() const { return sections_; }
 
+protected:
+    // Tab and Shift+Tab go through the controls in reading order.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     template <typename Section>
     Section* addSection(QWidget* content);

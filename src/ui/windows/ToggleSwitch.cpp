@@ -5,6 +5,7 @@
 #include "ui/kit/DesignColors.h"
 #include "ui/kit/DesignFonts.h"
 #include "ui/kit/DesignMetrics.h"
+#include "ui/kit/FocusRing.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,6 +25,7 @@ ToggleSwitch::ToggleSwitch(const QString& text, QWidget* parent)
     : QCheckBox(text, parent) {
     setCursor(Qt::PointingHandCursor);
     setFont(DesignFonts::body());
+    FocusRing::markDrawnByControl(*this);
 }
 
 QSize ToggleSwitch::sizeHint() const {
@@ -31,8 +33,9 @@ QSize ToggleSwitch::sizeHint() const {
     if (!text().isEmpty()) {
         width += Metrics::textSpacing + fontMetrics().horizontalAdvance(text());
     }
-    const int height = std::max(static_cast<int>(Metrics::trackHeight) + 2, fontMetrics().height());
-    return {width + 2, height};
+    const int height = std::max(static_cast<int>(Metrics::trackHeight) + 2 * Metrics::focusRoom,
+                                fontMetrics().height());
+    return {width + 2 * Metrics::focusRoom, height};
 }
 
 QSize ToggleSwitch::minimumSizeHint() const {
@@ -40,7 +43,7 @@ QSize ToggleSwitch::minimumSizeHint() const {
 }
 
 QRectF ToggleSwitch::trackRect() const {
-    const qreal x = width() - Metrics::trackWidth - 1;
+    const qreal x = width() - Metrics::trackWidth - Metrics::focusRoom;
     return {x, (height() - Metrics::trackHeight) / 2.0, Metrics::trackWidth, Metrics::trackHeight};
 }
 
@@ -77,10 +80,10 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     painter.drawEllipse(QRectF(knobX, track.top() + Metrics::knobInset, knob, knob));
 
     if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(DesignColors::withOpacity(DesignColors::accent(scheme), 0.5), 2));
-        painter.drawRoundedRect(track.adjusted(-1, -1, 1, 1), Metrics::trackHeight / 2 + 1,
-                                Metrics::trackHeight / 2 + 1);
+        // Around the track with a gap, so that it shows on the accent of a switch that is on.
+        constexpr qreal room = Metrics::focusRoom;
+        FocusRing::paint(painter, track.adjusted(-room, -room, room, room),
+                         Metrics::trackHeight / 2 + room, scheme);
     }
 }
 

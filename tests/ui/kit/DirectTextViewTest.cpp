@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -95,6 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltDoesNotMatter", 0, 0, Qt::Key_V, ctrlAlt, "cliphello", "clip", 4, 4},
         KeyCase{"PlainLetterIsTyped", 5, 5, Qt::Key_V, Qt::NoModifier, "hellov", "clip", 6, 6}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// Tab leaves the editor as it leaves every field; a tab that comes in pasted text stays text.
+TEST_F(DirectTextViewTest, TabMovesOnAndAPastedTabStays) {
+    auto* next = new QLineEdit(&window);
+    window.layout()->addWidget(next);
+    next->show();
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("ab"));
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_EQ(view->plainText(), QStringLiteral("ab"));
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+
+    QApplication::clipboard()->setText(QStringLiteral("\tc"));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view->plainText(), QStringLiteral("ab\tc"));
+}
 
 TEST_F(DirectTextViewTest, CtrlZUndoesAndCtrlShiftZRedoes) {
     QTest::keyClicks(view, QStringLiteral("abc"));

@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -407,6 +408,20 @@ TEST_F(PopoverViewTest, ThePrimaryTitleBindsNoKey) {
     EXPECT_EQ(closes_, 1) << "the primary action keeps its own shortcut";
 }
 
+// Return in an answer moves on to the next one; the panel's Ctrl+Return sends from any of them.
+TEST_F(PopoverViewTest, CtrlReturnSendsTheAnswersFromAnyField) {
+    state().setInputText("Write a launch post");
+    state().setPendingQuestions({"Audience?", "Tone?"});
+    state().setAnswers({"", ""});
+    auto& panel = shownView();
+    settle();
+    auto* first = panel.findChild<QLineEdit*>(QStringLiteral("answerField"));
+    ASSERT_NE(first, nullptr);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(requestsAtLeast(1));
+}
+
 TEST_F(PopoverViewTest, LeavingTheHistoryGivesTheKeyboardBackToTheEditor) {
     auto& panel = shownView();
     settle();
@@ -522,7 +537,8 @@ TEST_F(PopoverViewTest, PlainReturnInATextFieldTriggersNoAction) {
         state().setShowHistory(false);
         state().setInputText("draft");
         showResult("result");
-        state().setPendingQuestions({"Which language?"});
+        // Two: Return in the first answer only moves on to the second, where it would send.
+        state().setPendingQuestions({"Which language?", "Which tone?"});
         AppShortcuts shortcuts = AppShortcuts::builtIn();
         shortcuts.shortcut(action) = semicolon;
         state().appShortcuts().setShortcuts(shortcuts);

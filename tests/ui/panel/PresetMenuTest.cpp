@@ -170,6 +170,27 @@ TEST_F(PresetMenuTest, SelectingPresetsMovesTheCheckmarkAndTheLabel) {
     EXPECT_EQ(header_.presetMenu()->symbol(), "curlybraces");
 }
 
+// From the keyboard: the menu opens on the current preset, the arrows move from there and Return
+// takes the row they reached.
+TEST_F(PresetMenuTest, KeysOpenTheMenuOnTheCurrentPresetAndReturnPicksARow) {
+    state().setSelectedPreset(Preset::code);
+    panel_.refreshNow();
+    header_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&header_));
+    PresetMenu* presets = header_.presetMenu();
+    QMenu* menu = presets->menu();
+    presets->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(presets, Qt::Key_Down);
+    ASSERT_TRUE(ViewTestState::waitUntil([&] { return menu->isVisible(); }));
+    ASSERT_NE(menu->activeAction(), nullptr);
+    EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Code"));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_TRUE(ViewTestState::waitUntil([&] { return !menu->isVisible(); }));
+    EXPECT_EQ(state().selectedPreset(), Preset::imageGen);
+}
+
 TEST_F(PresetMenuTest, MenuIsRebuiltWhenAboutToShow) {
     state().addCustomPreset();
     QMenu* menu = header_.presetMenu()->menu();

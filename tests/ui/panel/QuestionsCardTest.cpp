@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,30 @@ TEST_F(QuestionsCardTest, ContinueAndSkipBothSendTheAnswersAsTheyStand) {
         EXPECT_TRUE(state().pendingQuestions().empty()) << "cleared after success";
         EXPECT_EQ(state().outputText(), "Enhanced.");
     }
+}
+
+// Return moves on from answer to answer and, in the last one, sends them as Continue does; not
+// while a request runs.
+TEST_F(QuestionsCardTest, ReturnMovesToTheNextAnswerAndSendsFromTheLast) {
+    fixture_.stallReplies();
+    state().setInputText("Write a launch post");
+    ask({"Audience?", "Tone?"}, {"", ""});
+    card_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card_));
+    field(0)->setFocus();
+    QTest::keyClicks(field(0), QStringLiteral("devs"));
+    QTest::keyClick(field(0), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), field(1));
+    ViewTestState::processEvents();
+    EXPECT_EQ(requests(), 0u);
+
+    QTest::keyClick(field(1), Qt::Key_Return);
+    ASSERT_TRUE(ViewTestState::waitUntil([&] { return requests() == 1; }));
+    EXPECT_NE(fixture_.server().requests().back().body.find("devs"), std::string::npos);
+    QTest::keyClick(field(1), Qt::Key_Return);
+    fixture_.release();
+    ASSERT_TRUE(ViewTestState::waitUntil([&] { return !state().isEnhancing(); }));
+    EXPECT_EQ(requests(), 1u) << "Return while the answers were on their way sent them again";
 }
 
 TEST_F(QuestionsCardTest, WhileWorkingContinueSpinsAndNoButtonReacts) {
