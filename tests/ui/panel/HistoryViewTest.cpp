@@ -197,9 +197,6 @@ TEST_F(HistoryViewTest, DoneHidesTheHistory) {
 
 // The history in the panel as the program shows it, empty and filled, in both looks.
 TEST_F(HistoryViewTest, SnapshotsOfEmptyAndFilledHistory) {
-    if (!test::Snapshots::directory()) {
-        GTEST_SKIP() << "QUORVANE_SNAPSHOT_DIR is not set";
-    }
     test::ProgramWindows windows(state());
     for (const auto appearance : {Appearance::light, Appearance::dark}) {
         state().setAppearance(appearance);

@@ -648,12 +648,8 @@ TEST_F(PopoverViewTest, EveryRecordedCombinationFiresOnExactlyItsKeys) {
     }
 }
 
-// Pictures of the main states, in the panel window as the program shows it, for review; only
-// when a directory is given.
+// Pictures of the main states, in the panel window as the program shows it, for review.
 TEST_F(PopoverViewTest, SnapshotsOfTheMainStates) {
-    if (!test::Snapshots::directory()) {
-        GTEST_SKIP() << "QUORVANE_SNAPSHOT_DIR is not set";
-    }
     struct Shot {
         const char* name;
         std::function<void()> arrange;

@@ -141,9 +141,6 @@ TEST_F(QuestionsCardTest, WhileWorkingContinueSpinsAndNoButtonReacts) {
 
 // The questions card in the panel as the program shows it, in both looks.
 TEST_F(QuestionsCardTest, SnapshotsInLightAndDark) {
-    if (!test::Snapshots::directory()) {
-        GTEST_SKIP() << "QUORVANE_SNAPSHOT_DIR is not set";
-    }
     test::ProgramWindows windows(state());
     for (const auto appearance : {Appearance::light, Appearance::dark}) {
         state().setAppearance(appearance);

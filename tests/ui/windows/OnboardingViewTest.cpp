@@ -351,10 +351,7 @@ TEST_F(OnboardingViewTest, FinishingSetsTheFlagFirstAndResumesOnTheDonePage) {
 }
 
 // Every page of the walkthrough in the onboarding window as the program shows it.
-TEST_F(OnboardingViewTest, SavesSnapshotsWhenAsked) {
-    if (!test::Snapshots::directory()) {
-        GTEST_SKIP() << "QUORVANE_SNAPSHOT_DIR is not set";
-    }
+TEST_F(OnboardingViewTest, SavesSnapshots) {
     // A returning user's walkthrough keeps the provider, so that the key page is in it.
     state().setHasCompletedOnboarding(true);
     state().setProviderID(ProviderID::anthropic);

@@ -258,10 +258,7 @@ TEST_F(PresetsSectionTest, RowsKeepTheirInsetFromTheCardsEdges) {
 
 // The presets section in the settings window as the program shows it, with a customised
 // built-in preset and a custom one, scrolled to its start and to its end.
-TEST_F(PresetsSectionTest, SavesSnapshotsWhenAsked) {
-    if (!test::Snapshots::directory()) {
-        GTEST_SKIP() << "QUORVANE_SNAPSHOT_DIR is not set";
-    }
+TEST_F(PresetsSectionTest, SavesSnapshots) {
     state().overrideStore().saveAll({storedOverride(Preset::code, "Be terse.", true)});
     state().addCustomPreset();
     test::ProgramWindows windows(state());

@@ -107,10 +107,7 @@ TEST_F(SettingsViewTest, AppearancePinsTheColorScheme) {
 }
 
 // The settings window as the program shows it, at the top and at the bottom of the form.
-TEST_F(SettingsViewTest, SavesSnapshotsWhenAsked) {
-    if (!test::Snapshots::directory()) {
-        GTEST_SKIP() << "QUORVANE_SNAPSHOT_DIR is not set";
-    }
+TEST_F(SettingsViewTest, SavesSnapshots) {
     test::ProgramWindows windows(state());
     for (const auto appearance : {Appearance::light, Appearance::dark}) {
         state().setAppearance(appearance);
@@ -129,10 +126,7 @@ TEST_F(SettingsViewTest, SavesSnapshotsWhenAsked) {
 
 // The history, privacy, support and about sections in the settings window as the program shows
 // it, scrolled to the end of the form.
-TEST_F(SettingsViewTest, SavesSnapshotsOfTheInfoSectionsWhenAsked) {
-    if (!test::Snapshots::directory()) {
-        GTEST_SKIP() << "QUORVANE_SNAPSHOT_DIR is not set";
-    }
+TEST_F(SettingsViewTest, SavesSnapshotsOfTheInfoSections) {
     state().setHistory({historyItem("a"), historyItem("b")});
     test::ProgramWindows windows(state());
     for (const auto appearance : {Appearance::light, Appearance::dark}) {
