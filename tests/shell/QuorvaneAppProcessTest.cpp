@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <string>
 
 namespace quorvane {
@@ -188,17 +189,20 @@ TEST_F(QuorvaneAppProcessTest, TerminationSignalQuitsInOrderAndReleasesTheLock) 
 // A session bus that takes the connection and never answers holds start-up before the event loop;
 // log-out's SIGTERM still ends the process, and the next launch is not locked out.
 TEST_F(QuorvaneAppProcessTest, TerminationDuringStartUpEndsTheProcessAtOnce) {
-    const std::string bus = (environment.value("XDG_RUNTIME_DIR") + "/silent-bus").toStdString();
+    // A name in the abstract namespace, not a path under the runtime folder: that path is too
+    // long for a socket address where the temporary folder is deep.
+    const std::string bus = "quorvane-silent-bus-" + std::to_string(::getpid());
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(listener, 0);
     sockaddr_un name{};
     name.sun_family = AF_UNIX;
-    ASSERT_LT(bus.size(), sizeof name.sun_path);
-    bus.copy(name.sun_path, bus.size());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&name), sizeof name), 0);
+    ASSERT_LT(bus.size() + 1, sizeof name.sun_path);
+    bus.copy(name.sun_path + 1, bus.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + bus.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&name), length), 0);
     // The backlog takes the connection; nothing ever reads from it.
     ASSERT_EQ(::listen(listener, 8), 0);
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString("unix:path=" + bus));
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString("unix:abstract=" + bus));
     start(first);
     ASSERT_TRUE(waitUntilListening());
 
