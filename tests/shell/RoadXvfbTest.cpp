@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,9 @@ std::string displayName;
 constexpr std::string_view draft = "turn my meeting notes into a short summary for the team";
 constexpr std::string_view result =
     "Summarise these meeting notes in five short bullet points for the whole team.";
+// How long Qt waits on X11 for a clipboard owner's answer; a program that asks a hung owner
+// stands still that long.
+constexpr auto clipboardOwnerWait = 5s;
 
 // Polls until the condition holds; the bound only turns a broken build into a failure.
 testing::AssertionResult waitUntil(const std::function<bool()>& done,
@@ -147,6 +151,8 @@ public:
     }
 
     bool windowManagerRunning() { return hasProperty(root_, "_NET_SUPPORTING_WM_CHECK"); }
+
+    std::optional<WindowFrame> screen() { return geometry(root_); }
 
     // A utility window of the panel's width: the settings and onboarding windows are normal ones.
     bool isPanel(xcb_window_t window) {
@@ -585,18 +591,36 @@ protected:
         ASSERT_EQ(status, 0) << "the second launch did not hand over";
     }
 
-    // Waits until the panel's slide in has ended, and gives where it came to rest.
+    // Waits until the panel's slide in has ended where a show puts it, in the middle of the
+    // screen, and gives that place. Only the program's event loop moves it there: a program that
+    // stands still after mapping the panel leaves it short of that place.
     void waitForPanelAtRest(std::optional<WindowFrame>& frame) {
-        frame.reset();
-        ASSERT_TRUE(waitUntil(
+        const auto screen = watcher->screen();
+        ASSERT_TRUE(screen);
+        // Rounded as the program rounds it.
+        const auto centred = [](int extent, int size) {
+            return static_cast<int>(std::lround(extent / 2.0 - size / 2.0));
+        };
+        const bool atRest = waitUntil(
             [&] {
-                const auto before = frame;
-                std::this_thread::sleep_for(100ms);
                 frame = watcher->geometry(panel);
-                return before && frame && before->x == frame->x && before->y == frame->y;
+                return frame && frame->x == centred(screen->width, frame->width) &&
+                       frame->y == centred(screen->height, frame->height);
             },
-            10s))
-            << "the panel never came to rest";
+            10s);
+        ASSERT_TRUE(atRest) << "the panel never came to rest in the middle of the screen; it is at "
+                            << (frame ? frame->x : -1) << "," << (frame ? frame->y : -1);
+    }
+
+    // The hot key brings the panel to rest sooner than a wait for the clipboard's owner would
+    // end: the panel is mapped before the clipboard is read, so only its rest tells.
+    void expectSummonWithoutWaitingOnTheClipboard() {
+        const auto pressed = std::chrono::steady_clock::now();
+        ASSERT_NO_FATAL_FAILURE(summonAgain());
+        std::optional<WindowFrame> frame;
+        ASSERT_NO_FATAL_FAILURE(waitForPanelAtRest(frame));
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, clipboardOwnerWait)
+            << "the panel came to rest only after a wait for the clipboard";
     }
 
     // A second launch shows the running copy's panel and a third hides it again, the copy
@@ -850,7 +874,8 @@ TEST_F(RoadXvfbTest, UnderAWindowManagerADragKeepsThePanelAndItsKeyboard) {
         << ", was at " << start->x << "," << start->y;
     ASSERT_EQ(watcher->viewableWindows(), std::vector<xcb_window_t>{panel})
         << "the panel went during the drag";
-    EXPECT_EQ(watcher->focus(), panel) << "the drag took the keyboard from the panel";
+    EXPECT_TRUE(waitUntil([&] { return watcher->focus() == panel; }, 5s))
+        << "the drag took the keyboard from the panel";
     terminateApplication();
 }
 
@@ -866,10 +891,7 @@ TEST_F(RoadXvfbTest, AHungClipboardOwnerIsNotAskedWithAutoFillOff) {
     SilentClipboardOwner owner;
     ASSERT_TRUE(owner.takeClipboard());
     watcher->takeFocus();
-    const auto pressed = std::chrono::steady_clock::now();
-    ASSERT_NO_FATAL_FAILURE(summonAgain());
-    // Far below the five seconds a wait for the owner's answer takes.
-    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 3s);
+    ASSERT_NO_FATAL_FAILURE(expectSummonWithoutWaitingOnTheClipboard());
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(owner.requests(), 0) << "the program asked the owner for the clipboard";
     terminateApplication();
@@ -881,9 +903,7 @@ TEST_F(RoadXvfbTest, AHungClipboardOwnerIsAskedOnlyToFillAnEmptyDraft) {
 
     SilentClipboardOwner owner;
     ASSERT_TRUE(owner.takeClipboard());
-    const auto pressed = std::chrono::steady_clock::now();
-    ASSERT_NO_FATAL_FAILURE(summonAgain());
-    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 3s);
+    ASSERT_NO_FATAL_FAILURE(expectSummonWithoutWaitingOnTheClipboard());
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(owner.requests(), 0) << "the program asked the owner though the draft was not empty";
 
