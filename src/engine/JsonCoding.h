@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ImagePromptStructure.h"
+#include "platform/defaults/StoredJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,7 +43,7 @@ std::optional<std::string> encodeList(const std::vector<Value>& values, Encode e
 // All or nothing: one element that does not decode rejects the whole list.
 template <typename Value, typename Decode>
 std::optional<std::vector<Value>> decodeList(std::string_view json, Decode decode) {
-    const Json parsed = Json::parse(json, nullptr, false);
+    const Json parsed = StoredJson::parse(json).value;
     if (parsed.is_discarded() || !parsed.is_array()) {
         return std::nullopt;
     }
@@ -68,7 +69,7 @@ struct Decoded {
 
 template <typename Value, typename Decode>
 Decoded<Value> decodeEach(std::string_view json, Decode decode) {
-    const Json parsed = Json::parse(json, nullptr, false);
+    const Json parsed = StoredJson::parse(json).value;
     if (parsed.is_discarded() || !parsed.is_array()) {
         return {{}, false};
     }

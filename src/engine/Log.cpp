@@ -51,6 +51,11 @@ void logDefaultsNotice(const UserDefaults::Notice& notice) {
         Log::app().error("UserDefaults save failed: %s (%s)", notice.file.string(),
                          notice.error.message());
         return;
+    case UserDefaults::Notice::Kind::repaired:
+        Log::app().error("UserDefaults: repaired the value of %s in %s: bytes that are not UTF-8 "
+                         "read as U+FFFD",
+                         notice.key, notice.file.string());
+        return;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "AppShortcuts.h"
 
+#include "platform/defaults/StoredJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -62,7 +64,7 @@ std::optional<std::string> AppShortcuts::encoded() const {
 }
 
 std::optional<AppShortcuts> AppShortcuts::decoded(std::string_view json) {
-    const auto object = nlohmann::json::parse(json, nullptr, false);
+    const auto object = StoredJson::parse(json).value;
     if (!object.is_object()) {
         return std::nullopt;
     }

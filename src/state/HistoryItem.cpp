@@ -1,5 +1,7 @@
 #include "HistoryItem.h"
 
+#include "platform/defaults/StoredJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -71,7 +73,7 @@ std::optional<std::string> HistoryItem::encoded() const {
 }
 
 std::optional<HistoryItem> HistoryItem::decoded(std::string_view json) {
-    const auto object = Json::parse(json, nullptr, false);
+    const auto object = StoredJson::parse(json).value;
     if (!object.is_object()) {
         return std::nullopt;
     }

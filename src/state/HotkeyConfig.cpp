@@ -2,6 +2,7 @@
 
 #include "UnicodeScalar.h"
 #include "VirtualKey.h"
+#include "platform/defaults/StoredJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -116,7 +117,7 @@ std::optional<std::string> HotkeyConfig::encoded() const {
 }
 
 std::optional<HotkeyConfig> HotkeyConfig::decoded(std::string_view json) {
-    const auto object = Json::parse(json, nullptr, false);
+    const auto object = StoredJson::parse(json).value;
     if (!object.is_object()) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "DefaultsDomain.h"
 
+#include "StoredJson.h"
 #include "platform/files/FileLock.h"
 
 #include <utility>
@@ -80,6 +81,51 @@ std::error_code DefaultsDomain::copy(std::string_view from, std::string_view to)
     return save();
 }
 
+std::error_code DefaultsDomain::edit(const std::function<bool(UserDefaults::Editor&)>& change) {
+    std::lock_guard lock(mutex_);
+    if (file_.empty() || readOnly_) {
+        return apply(change) ? save() : std::error_code();
+    }
+    PrivateFile::createPrivateDirectories(file_.parent_path());
+    const FileLock fileLock(lockFile_);
+    if (!fileLock.held()) {
+        // Kept in memory, as a setter's change is; the next save takes it along.
+        refresh();
+        apply(change);
+        return failed(fileLock.error());
+    }
+    if (unparsed_ || PrivateFile::stampOf(file_) != seen_) {
+        adopt(read(file_));
+    }
+    if (!apply(change)) {
+        return {};
+    }
+    if (readOnly_) {
+        return UserDefaults::Error::readOnly;
+    }
+    return saveLocked();
+}
+
+bool DefaultsDomain::apply(const std::function<bool(UserDefaults::Editor&)>& change) {
+    UserDefaults::Editor::Values values{stored_, {}};
+    for (const auto& [key, value] : pending_) {
+        if (value) {
+            values.values[key] = *value;
+        } else {
+            values.values.erase(key);
+        }
+    }
+    UserDefaults::Editor editor(values);
+    if (!change(editor)) {
+        return false;
+    }
+    for (const auto& key : values.touched) {
+        const auto found = values.values.find(key);
+        pending_[key] = found == values.values.end() ? std::nullopt : std::optional(*found);
+    }
+    return !values.touched.empty();
+}
+
 void DefaultsDomain::removeFile() {
     std::lock_guard lock(mutex_);
     stored_ = Json::object();
@@ -104,13 +150,18 @@ DefaultsDomain::Reading DefaultsDomain::read(const std::filesystem::path& file) 
     const auto contents = PrivateFile::read(file, UserDefaults::maximumFileSize);
     Reading reading;
     switch (contents.outcome) {
-    case Outcome::read:
+    case Outcome::read: {
         reading.stamp = contents.stamp;
-        reading.values = Json::parse(contents.bytes, nullptr, false);
+        auto parsed = StoredJson::parse(contents.bytes);
+        reading.values = std::move(parsed.value);
         reading.kind = !reading.values.is_discarded() && reading.values.is_object()
                            ? Reading::Kind::parsed
                            : Reading::Kind::unparsable;
+        if (reading.kind == Reading::Kind::parsed) {
+            reading.repaired = std::move(parsed.repairedMembers);
+        }
         return reading;
+    }
     case Outcome::absent:
         reading.kind = Reading::Kind::absent;
         return reading;
@@ -122,6 +173,10 @@ DefaultsDomain::Reading DefaultsDomain::read(const std::filesystem::path& file) 
     case Outcome::notRegular:
         reading.kind = Reading::Kind::unreadable;
         reading.error = UserDefaults::Error::notRegularFile;
+        return reading;
+    case Outcome::linkToAnotherUser:
+        reading.kind = Reading::Kind::unreadable;
+        reading.error = UserDefaults::Error::linkToAnotherUser;
         return reading;
     case Outcome::unopenable:
     case Outcome::failed:
@@ -162,6 +217,9 @@ void DefaultsDomain::adopt(const Reading& reading) {
         stored_ = reading.values;
         seen_ = reading.stamp;
         unparsed_ = false;
+        for (const auto& key : reading.repaired) {
+            tell({Notice::Kind::repaired, file_, {}, {}, key});
+        }
         return;
     case Reading::Kind::absent:
         stored_ = Json::object();
@@ -203,6 +261,10 @@ std::error_code DefaultsDomain::save() {
     if (!fileLock.held()) {
         return failed(fileLock.error());
     }
+    return saveLocked();
+}
+
+std::error_code DefaultsDomain::saveLocked() {
     // No save of this file is under way in any process now, so a temporary
     // of ours is what a killed one left.
     PrivateFile::removeStaleTemporaries(file_);
@@ -251,7 +313,7 @@ std::error_code DefaultsDomain::setAside() {
         std::filesystem::rename(file_, target, error);
     }
     if (!error) {
-        tell({Notice::Kind::setAside, file_, target, {}});
+        tell({Notice::Kind::setAside, file_, target, {}, {}});
     }
     return error;
 }
@@ -261,11 +323,11 @@ void DefaultsDomain::becomeReadOnly(std::error_code reason) {
         return;
     }
     readOnly_ = true;
-    tell({Notice::Kind::unreadable, file_, {}, reason});
+    tell({Notice::Kind::unreadable, file_, {}, reason, {}});
 }
 
 std::error_code DefaultsDomain::failed(std::error_code reason) const {
-    tell({Notice::Kind::saveFailed, file_, {}, reason});
+    tell({Notice::Kind::saveFailed, file_, {}, reason, {}});
     return reason;
 }
 

@@ -9,14 +9,23 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace quorvane {
+
+struct UserDefaults::Editor::Values {
+    nlohmann::json values;
+    // The keys a change set or removed.
+    std::set<std::string> touched;
+};
 
 class DefaultsDomain {
 public:
@@ -42,6 +51,7 @@ public:
     std::error_code set(std::string_view key, Json value);
     std::error_code erase(std::string_view key);
     std::error_code copy(std::string_view from, std::string_view to);
+    std::error_code edit(const std::function<bool(UserDefaults::Editor&)>& change);
     void removeFile();
 
     bool isReadOnly() const;
@@ -54,6 +64,8 @@ private:
         Json values;
         std::optional<PrivateFile::Stamp> stamp;
         std::error_code error;
+        // Members whose text was not valid UTF-8 and was repaired.
+        std::vector<std::string> repaired;
     };
 
     static Reading read(const std::filesystem::path& file);
@@ -63,7 +75,12 @@ private:
     // Each of these expects the mutex to be held.
     void refresh();
     void adopt(const Reading& reading);
+    // Runs the change over the values as this process sees them and keeps what it changed as
+    // pending; false when the change asked for nothing to be saved.
+    bool apply(const std::function<bool(UserDefaults::Editor&)>& change);
     std::error_code save();
+    // The part of a save that runs with the file's lock held.
+    std::error_code saveLocked();
     std::error_code setAside();
     void becomeReadOnly(std::error_code reason);
     std::error_code failed(std::error_code reason) const;

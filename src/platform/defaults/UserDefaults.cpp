@@ -88,6 +88,24 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     return out;
 }
 
+// Strict: one member, "$data", holding base64; anything else is not data.
+std::optional<std::string> dataFrom(const Json& value) {
+    if (!value.is_object() || value.size() != 1) {
+        return std::nullopt;
+    }
+    const auto encoded = value.find(std::string(dataMember));
+    if (encoded == value.end() || !encoded->is_string()) {
+        return std::nullopt;
+    }
+    return decodeBase64(encoded->get_ref<const std::string&>());
+}
+
+Json dataJson(std::string_view bytes) {
+    Json value = Json::object();
+    value[std::string(dataMember)] = encodeBase64(bytes);
+    return value;
+}
+
 // Text that is not valid UTF-8 cannot go into a JSON file; it is kept with
 // replacement characters, in memory as on disk, so both always agree.
 std::string sanitizedUTF8(std::string_view text) {
@@ -138,6 +156,8 @@ public:
             return "the settings file would be larger than 16 MiB";
         case UserDefaults::Error::notRegularFile:
             return "not a regular file";
+        case UserDefaults::Error::linkToAnotherUser:
+            return "a link to a file of another user";
         }
         return "unknown error";
     }
@@ -233,16 +253,7 @@ std::optional<std::string> UserDefaults::stringValue(std::string_view key) const
 }
 
 std::optional<std::string> UserDefaults::dataValue(std::string_view key) const {
-    return storage_->read(key, [](const Json& value) -> std::optional<std::string> {
-        if (!value.is_object() || value.size() != 1) {
-            return std::nullopt;
-        }
-        const auto encoded = value.find(std::string(dataMember));
-        if (encoded == value.end() || !encoded->is_string()) {
-            return std::nullopt;
-        }
-        return decodeBase64(encoded->get_ref<const std::string&>());
-    });
+    return storage_->read(key, [](const Json& value) { return dataFrom(value); });
 }
 
 bool UserDefaults::contains(std::string_view key) const {
@@ -271,9 +282,7 @@ std::error_code UserDefaults::setString(std::string_view key, std::string_view v
 }
 
 std::error_code UserDefaults::setData(std::string_view key, std::string_view bytes) {
-    Json value = Json::object();
-    value[std::string(dataMember)] = encodeBase64(bytes);
-    return storage_->domain->set(sanitizedUTF8(key), std::move(value));
+    return storage_->domain->set(sanitizedUTF8(key), dataJson(bytes));
 }
 
 std::error_code UserDefaults::remove(std::string_view key) {
@@ -282,6 +291,48 @@ std::error_code UserDefaults::remove(std::string_view key) {
 
 std::error_code UserDefaults::copyValue(std::string_view from, std::string_view to) {
     return storage_->domain->copy(from, sanitizedUTF8(to));
+}
+
+std::error_code UserDefaults::edit(const std::function<bool(Editor&)>& change) {
+    return storage_->domain->edit(change);
+}
+
+bool UserDefaults::Editor::contains(std::string_view key) const {
+    return values_.values.contains(std::string(key));
+}
+
+std::optional<std::string> UserDefaults::Editor::dataValue(std::string_view key) const {
+    const auto found = values_.values.find(std::string(key));
+    return found == values_.values.end() ? std::nullopt : dataFrom(*found);
+}
+
+void UserDefaults::Editor::setData(std::string_view key, std::string_view bytes) {
+    const std::string name = sanitizedUTF8(key);
+    values_.values[name] = dataJson(bytes);
+    values_.touched.insert(name);
+}
+
+void UserDefaults::Editor::remove(std::string_view key) {
+    const std::string name(key);
+    if (values_.values.erase(name) > 0) {
+        values_.touched.insert(name);
+    }
+}
+
+void UserDefaults::Editor::copyValue(std::string_view from, std::string_view to) {
+    const auto found = values_.values.find(std::string(from));
+    if (found == values_.values.end()) {
+        return;
+    }
+    Json value = *found;
+    const std::string name = sanitizedUTF8(to);
+    values_.values[name] = std::move(value);
+    values_.touched.insert(name);
+}
+
+bool UserDefaults::Editor::fits() const {
+    // As the save writes it.
+    return values_.values.dump(2).size() + 1 <= maximumFileSize;
 }
 
 void UserDefaults::removePersistentDomain() {

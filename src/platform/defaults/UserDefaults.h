@@ -6,14 +6,20 @@
 // read-modify-write of the keys this process changed: under an advisory lock
 // on a lock file beside the settings file, the file is read again when it
 // changed since this process last saw it, so keys that another process or a
-// person wrote in the meantime stay. Getters, too, read the file again once it
+// person wrote in the meantime stay. A change that depends on what the file
+// holds (adding to a stored list) goes through edit(), which reads, changes
+// and writes under one lock. Getters, too, read the file again once it
 // changed. Safe to use from any thread.
 //
 // The file is opened without blocking and only a regular file of at most
-// 16 MiB is read. Contents that do not parse, or a file too large, are set
-// aside under a new name and the domain starts empty; a file that is there
-// but cannot be read is left in place and nothing is saved for the rest of
-// the run, so the settings in it come back once it can be read again.
+// 16 MiB is read. Contents that do not parse (nesting deeper than 64 levels
+// included), or a file too large, are set aside under a new name and the
+// domain starts empty; a string that is not valid UTF-8 costs only that
+// string, which is repaired. A file that is there but cannot be read is left
+// in place and nothing is saved for the rest of the run, so the settings in it
+// come back once it can be read again. A symbolic link to a file of this user
+// (as dotfiles managers make) is followed, also when the file is replaced; one
+// to a file of another user is not read.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +47,8 @@ public:
         tooLarge,
         // Something other than a regular file lies at the path.
         notRegularFile,
+        // The path is a symbolic link to a file or folder of another user.
+        linkToAnotherUser,
     };
 
     // What a person may need to know about a domain's file.
@@ -53,12 +61,16 @@ public:
             // A change did not reach the file (`error`); it stays in memory and goes with the
             // next save.
             saveFailed,
+            // A text under `key` was not valid UTF-8; the bytes that were not are read as
+            // U+FFFD, and the rest of the file as it is.
+            repaired,
         };
 
         Kind kind;
         std::filesystem::path file;
         std::filesystem::path setAsideAs;
         std::error_code error;
+        std::string key;
     };
     using Reporter = std::function<void(const Notice&)>;
 
@@ -100,6 +112,35 @@ public:
     std::error_code remove(std::string_view key);
     // Stores whatever value the first key holds, of any type, under the second.
     std::error_code copyValue(std::string_view from, std::string_view to);
+
+    // The values of the file while edit() holds its lock, read and changed as the getters and
+    // setters above read and change them; nothing is saved until the edit is over.
+    class Editor {
+    public:
+        bool contains(std::string_view key) const;
+        std::optional<std::string> dataValue(std::string_view key) const;
+        void setData(std::string_view key, std::string_view bytes);
+        void remove(std::string_view key);
+        void copyValue(std::string_view from, std::string_view to);
+        // Whether the file, as changed so far, is still small enough to be saved.
+        bool fits() const;
+
+        struct Values;
+
+    private:
+        friend class DefaultsDomain;
+        explicit Editor(Values& values)
+            : values_(values) {}
+
+        Values& values_;
+    };
+
+    // A change that depends on what the file holds: change is called with the values as they
+    // are in the file now, under its lock, and when it returns true everything it changed is
+    // written in one save before the lock is let go, so no other process saves in between.
+    // Like a setter's, the change takes effect in memory even when saving it fails, and the
+    // failure is returned and told to the reporter. change must not use this domain otherwise.
+    std::error_code edit(const std::function<bool(Editor&)>& change);
 
     // Forgets every key of the domain and deletes its file; a file that could
     // not be read stays.

@@ -99,6 +99,12 @@ Contents read(const std::filesystem::path& file, std::size_t maximumSize) {
         ::close(descriptor);
         return failure(Contents::Outcome::notRegular, {});
     }
+    struct stat link {};
+    if (status.st_uid != ::geteuid() && ::lstat(file.c_str(), &link) == 0 &&
+        S_ISLNK(link.st_mode)) {
+        ::close(descriptor);
+        return failure(Contents::Outcome::linkToAnotherUser, {});
+    }
     Contents contents;
     contents.stamp = stampFrom(status);
     if (static_cast<std::size_t>(status.st_size) > maximumSize) {
@@ -134,10 +140,46 @@ Contents read(const std::filesystem::path& file, std::size_t maximumSize) {
     return contents;
 }
 
-std::error_code writeAtomically(const std::filesystem::path& file, std::string_view bytes,
+std::error_code replacementTarget(const std::filesystem::path& file,
+                                  std::filesystem::path& target) {
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        target = file;
+        return {};
+    }
+    std::error_code error;
+    auto resolved = std::filesystem::canonical(file, error);
+    if (error) {
+        // A link to a file not made yet: it is made where the link points.
+        auto pointed = std::filesystem::read_symlink(file, error);
+        if (error) {
+            return error;
+        }
+        resolved = std::filesystem::weakly_canonical(file.parent_path() / pointed, error);
+        if (error) {
+            return error;
+        }
+    }
+    // Whoever owns the file, or the folder a new one would be made in, could change it under us.
+    const auto owner = std::filesystem::exists(resolved, error) ? resolved : resolved.parent_path();
+    if (::stat(owner.c_str(), &status) != 0) {
+        return lastError();
+    }
+    if (status.st_uid != ::geteuid()) {
+        return std::make_error_code(std::errc::permission_denied);
+    }
+    target = std::move(resolved);
+    return {};
+}
+
+std::error_code writeAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 Stamp* written) {
-    if (file.filename().empty()) {
+    if (path.filename().empty()) {
         return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    std::filesystem::path file;
+    if (const auto error = replacementTarget(path, file)) {
+        return error;
     }
     const auto directory = file.parent_path();
     createPrivateDirectories(directory);
@@ -179,7 +221,11 @@ std::error_code writeAtomically(const std::filesystem::path& file, std::string_v
     return {};
 }
 
-void removeStaleTemporaries(const std::filesystem::path& file) {
+void removeStaleTemporaries(const std::filesystem::path& path) {
+    std::filesystem::path file;
+    if (replacementTarget(path, file)) {
+        return;
+    }
     const auto prefix = temporaryPrefix(file);
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {

@@ -2,6 +2,10 @@
 // settings and the key file): read without ever waiting on what is not a
 // regular file, replaced atomically through a temporary file of its own
 // naming, and cleaned of such temporaries that a killed save left behind.
+// A symbolic link in a file's place (as dotfiles managers make) is followed
+// when it leads to a file of this user, when reading and when replacing, so
+// the link stays; one that leads to another user's file is neither read nor
+// replaced.
 #pragma once
 
 #include <sys/types.h>
@@ -41,6 +45,8 @@ struct Contents {
         notRegular,
         // Larger than the limit; not read past it.
         tooLarge,
+        // A symbolic link to a file of another user; never read.
+        linkToAnotherUser,
         // Opened, but reading failed; see error.
         failed,
     };
@@ -56,15 +62,22 @@ struct Contents {
 // once, and never reads more than one byte past the limit.
 Contents read(const std::filesystem::path& file, std::size_t maximumSize);
 
+// The file a save replaces: the path itself, or, when it is a symbolic link,
+// the file it leads to (which need not exist yet). Refused (permission denied)
+// when that file, or the folder it would be made in, belongs to another user.
+std::error_code replacementTarget(const std::filesystem::path& file, std::filesystem::path& target);
+
 // Writes the bytes into a temporary file beside the target (created 0600,
 // named "." + the file's name + "." + six letters or digits), flushes it to
 // disk and renames it over the target, so that a reader or a crash sees the
-// old file or the new one. Missing directories are created 0700. On success
-// the stamp of the new file goes to `written` when given.
+// old file or the new one. The target is the file, or the one a link there
+// leads to (replacementTarget). Missing directories are created 0700. On
+// success the stamp of the new file goes to `written` when given.
 std::error_code writeAtomically(const std::filesystem::path& file, std::string_view bytes,
                                 Stamp* written = nullptr);
 
-// Removes the temporary files of writeAtomically's naming beside the file.
+// Removes the temporary files of writeAtomically's naming beside the file (or
+// beside the one a link there leads to).
 // Call it only while no save of the same file can be under way (under the
 // file's lock): any such file then belongs to a save that was killed.
 void removeStaleTemporaries(const std::filesystem::path& file);

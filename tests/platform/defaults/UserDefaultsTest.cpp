@@ -256,12 +256,16 @@ TEST_F(UserDefaultsTest, WritesPrivatelyAndLeavesNoTemporaryFile) {
 TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndReadsAsEmpty) {
     struct Row {
         const char* label;
-        const char* contents;
+        std::string contents;
     };
+    // Nested this deep, a value would end the process at every start if it were ever copied.
+    const std::string deep =
+        R"({"name": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
     const Row rows[] = {{"torn", R"({"name": "Ad)"},
                         {"not an object", "[1, 2]"},
                         {"empty", ""},
-                        {"garbage", "\x7f\x45\x4c\x46\x02\x01\xff"}};
+                        {"garbage", "\x7f\x45\x4c\x46\x02\x01\xff"},
+                        {"nested 100 000 deep", deep}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
         fs::remove_all(directory_);
@@ -515,6 +519,119 @@ TEST_F(UserDefaultsTest, AChangeThatWouldMakeTheFileTooLargeToReadIsRefused) {
     EXPECT_EQ(readFile(file()), before);
     EXPECT_EQ(logs.messages("app").size(), 1u);
     EXPECT_FALSE(defaults.setInteger("count", 1)) << "later changes are saved as before";
+}
+
+// One bad byte in one value, as a hand edit or a damaged disk leaves it: that value is
+// repaired and named in the log, and every other setting is read as it is.
+TEST_F(UserDefaultsTest, AStringThatIsNotUTF8CostsOnlyItsValue) {
+    writeFile(file(), std::string("{\"tone\": \"formal\", \"audience\": \"stu\xff"
+                                  "dents\", "
+                                  "\"note\": \"a") +
+                          '\0' + "b\", \"count\": 3}");
+    LogCapture logs;
+    UserDefaults defaults(file());
+
+    EXPECT_EQ(defaults.stringValue("tone"), "formal");
+    EXPECT_EQ(defaults.integerValue("count"), 3);
+    EXPECT_EQ(defaults.stringValue("audience"), "stu\xEF\xBF\xBD"
+                                                "dents");
+    EXPECT_EQ(defaults.stringValue("note"), "a\xEF\xBF\xBD"
+                                            "b");
+    EXPECT_FALSE(fs::exists(directory_ / "defaults.json.corrupt"));
+    const std::string repaired =
+        " in " + file().string() + ": bytes that are not UTF-8 read as U+FFFD";
+    EXPECT_THAT(logs.messages("app"),
+                testing::ElementsAre("UserDefaults: repaired the value of audience" + repaired,
+                                     "UserDefaults: repaired the value of note" + repaired));
+
+    EXPECT_FALSE(defaults.setBool("saved", true));
+    EXPECT_EQ(readJson(file()).value("audience", ""), "stu\xEF\xBF\xBD"
+                                                      "dents");
+}
+
+// Dotfiles managers keep the settings elsewhere and link them in: the link stays, and what
+// it leads to is what changes.
+TEST_F(UserDefaultsTest, ALinkToAFileOfThisUserIsFollowedWhenReadingAndReplacing) {
+    const fs::path dotfiles = directory_.parent_path() / "dotfiles";
+    writeFile(dotfiles / "quorvane.json", R"({"tone": "formal"})");
+    fs::create_directories(directory_);
+    fs::create_symlink(dotfiles / "quorvane.json", file());
+
+    UserDefaults defaults(file());
+    EXPECT_EQ(defaults.stringValue("tone"), "formal");
+    EXPECT_FALSE(defaults.setString("audience", "students"));
+
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(readJson(dotfiles / "quorvane.json"),
+              json({{"tone", "formal"}, {"audience", "students"}}));
+    EXPECT_EQ(modeOf(dotfiles / "quorvane.json"), 0600u);
+    EXPECT_THAT(namesIn(dotfiles), testing::ElementsAre("quorvane.json")) << "no temporary left";
+    EXPECT_FALSE(UserDefaults(file()).isReadOnly());
+}
+
+TEST_F(UserDefaultsTest, ALinkToAFileOfAnotherUserIsNeitherReadNorReplaced) {
+    const fs::path theirs = directory_.parent_path() / "theirs.json";
+    writeFile(theirs, R"({"tone": "formal"})");
+    ::chmod(theirs.c_str(), 0644);
+    if (::chown(theirs.c_str(), test::AsNobody::nobody, test::AsNobody::nobody) != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    fs::create_directories(directory_);
+    fs::create_symlink(theirs, file());
+    LogCapture logs;
+
+    UserDefaults defaults(file());
+    EXPECT_FALSE(defaults.contains("tone"));
+    EXPECT_EQ(defaults.setString("audience", "students"), UserDefaults::Error::readOnly);
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(readJson(theirs), json({{"tone", "formal"}}));
+    EXPECT_THAT(logs.messages("app"),
+                testing::ElementsAre("UserDefaults: cannot read " + file().string() +
+                                     " (a link to a file of another user); it is left as it is "
+                                     "and no setting is saved this run"));
+}
+
+// A change that depends on what is stored (one more item in a list) is read, made and written
+// under one lock; made to what an earlier read gave, the other process's items would be lost.
+TEST_F(UserDefaultsTest, EditsOfTwoProcessesOnOneValueKeepEveryChange) {
+    constexpr int itemsPerProcess = 100;
+    UserDefaults defaults(file());
+    const auto append = [&](const std::string& item) {
+        return defaults.edit([&](UserDefaults::Editor& values) {
+            values.setData("list", values.dataValue("list").value_or("") + item + ";");
+            return true;
+        });
+    };
+    const pid_t child = forkChild([&] {
+        for (int i = 0; i < itemsPerProcess; ++i) {
+            if (append("child" + std::to_string(i))) {
+                return 1;
+            }
+        }
+        return 0;
+    });
+    for (int i = 0; i < itemsPerProcess; ++i) {
+        EXPECT_FALSE(append("parent" + std::to_string(i)));
+    }
+    ASSERT_EQ(exitStatusOf(child), 0);
+
+    const auto list = UserDefaults(file()).dataValue("list").value_or("");
+    EXPECT_EQ(std::count(list.begin(), list.end(), ';'), 2 * itemsPerProcess);
+    for (const char* item : {"child0;", "child99;", "parent0;", "parent99;"}) {
+        EXPECT_NE(list.find(item), std::string::npos) << item;
+    }
+}
+
+TEST_F(UserDefaultsTest, AnEditThatAsksForNothingWritesNothing) {
+    UserDefaults defaults(file());
+    defaults.setString("name", "Ada");
+    const auto before = fs::last_write_time(file());
+    EXPECT_FALSE(defaults.edit([](UserDefaults::Editor& values) {
+        values.remove("name");
+        return false;
+    }));
+    EXPECT_EQ(defaults.stringValue("name"), "Ada");
+    EXPECT_EQ(fs::last_write_time(file()), before);
 }
 
 TEST(UserDefaultsMemoryTest, AnEmptyPathKeepsTheDomainInMemory) {
