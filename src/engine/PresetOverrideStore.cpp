@@ -10,12 +10,19 @@ PresetOverrideStore::PresetOverrideStore(UserDefaults& defaults, std::string key
     : defaults_(defaults)
     , key_(std::move(key)) {}
 
-std::vector<PresetOverride> PresetOverrideStore::loadAll() const {
-    const auto data = defaults_.dataValue(key_);
+namespace {
+
+std::vector<PresetOverride> decode(const std::optional<std::string>& data) {
     if (!data) {
         return {};
     }
     return PresetOverride::decodeList(*data).value_or(std::vector<PresetOverride>{});
+}
+
+} // namespace
+
+std::vector<PresetOverride> PresetOverrideStore::loadAll() const {
+    return decode(defaults_.dataValue(key_));
 }
 
 void PresetOverrideStore::saveAll(const std::vector<PresetOverride>& overrides) {
@@ -25,16 +32,41 @@ void PresetOverrideStore::saveAll(const std::vector<PresetOverride>& overrides) 
 }
 
 void PresetOverrideStore::upsert(const PresetOverride& item) {
-    auto overrides = loadAll();
-    const auto same = std::find_if(overrides.begin(), overrides.end(), [&](const auto& candidate) {
-        return candidate.presetRawValue == item.presetRawValue;
+    change([&](std::vector<PresetOverride>& overrides) {
+        const auto same =
+            std::find_if(overrides.begin(), overrides.end(), [&](const auto& candidate) {
+                return candidate.presetRawValue == item.presetRawValue;
+            });
+        if (same != overrides.end()) {
+            *same = item;
+        } else {
+            overrides.push_back(item);
+        }
+        return true;
     });
-    if (same != overrides.end()) {
-        *same = item;
-    } else {
-        overrides.push_back(item);
-    }
-    saveAll(overrides);
+}
+
+void PresetOverrideStore::removeAll(Preset preset) {
+    const std::string raw(rawValue(preset));
+    change([&](std::vector<PresetOverride>& overrides) {
+        return std::erase_if(overrides,
+                             [&](const auto& item) { return item.presetRawValue == raw; }) > 0;
+    });
+}
+
+void PresetOverrideStore::change(const std::function<bool(std::vector<PresetOverride>&)>& apply) {
+    defaults_.edit([&](UserDefaults::Editor& values) {
+        auto overrides = decode(values.dataValue(key_));
+        if (!apply(overrides)) {
+            return false;
+        }
+        const auto data = PresetOverride::encodeList(overrides);
+        if (!data) {
+            return false;
+        }
+        values.setData(key_, *data);
+        return true;
+    });
 }
 
 std::optional<PresetOverride> PresetOverrideStore::activeOverride(Preset preset) const {

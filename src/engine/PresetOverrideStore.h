@@ -3,6 +3,7 @@
 #include "Preset.h"
 #include "PresetOverride.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,9 @@ class UserDefaults;
 
 // The overrides of built-in presets, kept as one JSON array (as data) under
 // one key. Nothing is cached: every read decodes the stored value anew, and a
-// missing or unreadable value reads as no overrides.
+// missing or unreadable value reads as no overrides. Another copy of the
+// program may share the file, so a change of one override is made to the
+// list as the file holds it at that moment, under the file's lock.
 class PresetOverrideStore {
 public:
     static constexpr std::string_view defaultKey = "quorvane.presetOverrides.v1";
@@ -26,10 +29,14 @@ public:
     void saveAll(const std::vector<PresetOverride>& overrides);
     // Replaces the first override of the same preset in place, or appends.
     void upsert(const PresetOverride& item);
+    // Removes every override of the preset.
+    void removeAll(Preset preset);
     // The first stored override of the preset that is active.
     std::optional<PresetOverride> activeOverride(Preset preset) const;
 
 private:
+    void change(const std::function<bool(std::vector<PresetOverride>&)>& apply);
+
     UserDefaults& defaults_;
     std::string key_;
 };

@@ -179,6 +179,22 @@ bool isValidUTF8(std::string_view text) {
     return true;
 }
 
+bool containsControlOrSpace(std::string_view text) {
+    for (std::size_t offset = 0; offset < text.size(); offset += stepAt(text, offset)) {
+        const auto decoded = decodeAt(text, offset);
+        if (!decoded) {
+            continue;
+        }
+        const char32_t c = decoded->scalar;
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        const bool invisible = (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF;
+        if (control || invisible || isSpaceOrLineBreak(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::size_t characterCount(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t offset = 0; offset < text.size(); offset += stepAt(text, offset)) {

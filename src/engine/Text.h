@@ -21,6 +21,11 @@ bool isBlank(std::string_view text);
 
 bool isValidUTF8(std::string_view text);
 
+// True when the text holds, anywhere, a control character (C0, DEL or C1), white space or a line
+// break, or an invisible format character (zero-width space and joiners, word joiner, byte order
+// mark): what a pasted API key or token never holds. Malformed bytes do not count.
+bool containsControlOrSpace(std::string_view text);
+
 // The number of Unicode scalar values (malformed bytes count one each).
 std::size_t characterCount(std::string_view text);
 

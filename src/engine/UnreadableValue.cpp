@@ -1,10 +1,10 @@
 #include "UnreadableValue.h"
 
 #include "Log.h"
-#include "platform/defaults/UserDefaults.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace quorvane::UnreadableValue {
 
@@ -19,47 +19,43 @@ std::array<std::string, sideCopies> sideKeys(std::string_view sideKey) {
     return keys;
 }
 
-// A failed save has been logged by the defaults' reporter.
-bool copied(UserDefaults& defaults, std::string_view key, const std::string& target) {
-    if (defaults.copyValue(key, target)) {
-        return false;
-    }
-    Log::app().error("%s did not decode whole; the stored value is kept as %s", std::string(key),
-                     target);
-    return true;
-}
-
 } // namespace
 
-bool keepAside(UserDefaults& defaults, std::string_view key, std::string_view sideKey) {
-    const auto raw = defaults.dataValue(key);
+bool keepAside(UserDefaults::Editor& values, std::string_view key, std::string_view sideKey) {
+    const auto raw = values.dataValue(key);
     const auto keys = sideKeys(sideKey);
     const std::string* target = &keys.back();
     for (const auto& side : keys) {
-        if (!defaults.contains(side)) {
+        if (!values.contains(side)) {
             target = &side;
             break;
         }
-        if (raw && defaults.dataValue(side) == raw) {
+        if (raw && values.dataValue(side) == raw) {
             return true;
         }
     }
-    if (copied(defaults, key, *target)) {
-        return true;
-    }
+    values.copyValue(key, *target);
     // The earlier copies may be what leaves no room in the file: they give way, the latest
     // first, so that the value about to be replaced is kept and saving goes on.
-    for (auto side = keys.rbegin(); side != keys.rend(); ++side) {
-        if (*side == *target || !defaults.contains(*side)) {
-            continue;
-        }
-        defaults.remove(*side);
-        Log::app().error("%s was removed to make room for a copy of %s", *side, std::string(key));
-        if (copied(defaults, key, *target)) {
-            return true;
+    std::vector<std::string> removed;
+    for (auto side = keys.rbegin(); side != keys.rend() && !values.fits(); ++side) {
+        if (*side != *target && values.contains(*side)) {
+            values.remove(*side);
+            removed.push_back(*side);
         }
     }
-    return false;
+    if (!values.fits()) {
+        Log::app().error("%s did not decode whole, and the settings file has no room for a copy "
+                         "of it; it is not replaced",
+                         std::string(key));
+        return false;
+    }
+    for (const auto& side : removed) {
+        Log::app().error("%s was removed to make room for a copy of %s", side, std::string(key));
+    }
+    Log::app().error("%s did not decode whole; the stored value is kept as %s", std::string(key),
+                     *target);
+    return true;
 }
 
 } // namespace quorvane::UnreadableValue

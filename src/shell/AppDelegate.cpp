@@ -73,6 +73,8 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
 
     installMainMenu();
     connectState();
+    // Keys set aside by a save because their file did not open then may open now.
+    state_.recoverSetAsideKeys();
     if (state_.enableGlobalHotkey()) {
         registerStoredHotkey();
     }
@@ -331,6 +333,8 @@ void AppDelegate::showSettings() {
             makeSettingsView(state_));
         attachMenuBar();
     }
+    // Another copy of the program may have changed the history or the presets since.
+    state_.reloadStoredLists();
     settingsWindow_->center();
     hidePanel();
     bringToFront(settingsWindow_.get());

@@ -68,6 +68,8 @@ QEasingCurve SpotlightController::resizeCurve() {
 }
 
 void SpotlightController::show() {
+    // Another copy of the program may have changed the history or the presets since.
+    appState_.reloadStoredLists();
     dropPanel();
     panel_ = makePanel();
     positionOnActiveScreen(*panel_);

@@ -135,6 +135,8 @@ AppState::~AppState() {
     lifetime_.reset();
     slot_.cancel();
     workers_.stopAndJoin();
+    // A key typed just before the end is saved still; the running save was joined above.
+    runKeySavesNow();
 }
 
 Subscription AppState::observe(std::function<void(Property)> observer) {
@@ -293,6 +295,7 @@ void AppState::setProviderID(ProviderID value) {
     settings_.setActiveProvider(value);
     setModel(ProviderConfig::config(value).defaultModel);
     setErrorMessage(std::nullopt);
+    setKeySaveError(std::nullopt);
 }
 
 void AppState::setModel(std::string value) {
@@ -415,13 +418,14 @@ std::string AppState::activePresetName() const {
 }
 
 KeySource AppState::keySource(ProviderID id) const {
-    if (keyStore_.key(id)) {
+    const auto stored = keyStore_.lookUp(id);
+    if (stored.key) {
         return KeySource::stored;
     }
     if (environmentAPIKey(id)) {
         return KeySource::environment;
     }
-    return KeySource::none;
+    return stored.savedKeysUnreadable ? KeySource::unreadable : KeySource::none;
 }
 
 std::string AppState::diagnosticsText() const {
@@ -475,10 +479,19 @@ void AppState::handleError(const std::exception_ptr& error) {
         Log::enhance().debug("request cancelled");
         return;
     } catch (const ProviderError& providerError) {
-        setErrorMessage(providerError.errorDescription(), providerError.wholeDescription());
-        setLastErrorCode(providerError.code());
+        // No key, because the file of the saved ones does not open here: "No API key set" would
+        // send the user to a key they already entered.
+        const bool keysUnreadable = providerError.kind() == ProviderError::Case::missingAPIKey &&
+                                    keyStore_.lookUp(providerID_).savedKeysUnreadable;
+        const std::string code = keysUnreadable ? "keys_unreadable" : providerError.code();
+        if (keysUnreadable) {
+            setErrorMessage(std::string(KeyStore::unopenableMessage));
+        } else {
+            setErrorMessage(providerError.errorDescription(), providerError.wholeDescription());
+        }
+        setLastErrorCode(code);
         setLastErrorSuggestsSettings(suggestsSettings(providerError.kind()));
-        report = {"ProviderError", providerError.code()};
+        report = {"ProviderError", code};
     } catch (const std::exception& other) {
         // The banner shows one line, and a description may quote what a server sent.
         setErrorMessage(Text::shownOnOneLine(other.what()));
@@ -517,11 +530,20 @@ void AppState::finishEnhance(const Flow& flow) {
 }
 
 void AppState::addHistory(const std::string& input, const std::string& output) {
-    HistoryItem item{Uuid::random(),  input,       output,
-                     selectedPreset_, providerID_, std::chrono::system_clock::now()};
-    history_ = HistoryStore::prepending(std::move(item), history_);
-    notify(Property::history);
-    historyStore_.save(history_);
+    historyStore_.add(HistoryItem{Uuid::random(), input, output, selectedPreset_, providerID_,
+                                  std::chrono::system_clock::now()});
+    adoptStoredHistory();
+}
+
+void AppState::adoptStoredHistory() {
+    assign(history_, historyStore_.load(), Property::history);
+}
+
+void AppState::adoptStoredPresets() {
+    assign(customPresets_, presetStore_.load(), Property::customPresets);
+    if (activeCustomPresetID_ && !activeCustomPreset()) {
+        setActiveCustomPresetID(std::nullopt);
+    }
 }
 
 void AppState::adoptResult(const std::string& text) {
@@ -848,32 +870,22 @@ Uuid AppState::addCustomPreset() {
         .basePresetRawValue = std::nullopt,
     };
     const Uuid id = preset.id;
-    customPresets_.push_back(std::move(preset));
-    notify(Property::customPresets);
-    presetStore_.save(customPresets_);
+    presetStore_.add(std::move(preset));
+    adoptStoredPresets();
     return id;
 }
 
 void AppState::updateCustomPreset(const CustomPreset& preset) {
-    const auto found =
-        std::find_if(customPresets_.begin(), customPresets_.end(),
-                     [&](const auto& candidate) { return candidate.id == preset.id; });
-    if (found == customPresets_.end()) {
-        return;
-    }
-    *found = preset;
-    notify(Property::customPresets);
-    presetStore_.save(customPresets_);
+    presetStore_.update(preset);
+    adoptStoredPresets();
 }
 
 void AppState::deleteCustomPreset(const Uuid& id) {
-    if (std::erase_if(customPresets_, [&](const auto& preset) { return preset.id == id; }) > 0) {
-        notify(Property::customPresets);
-    }
+    presetStore_.remove(id);
     if (activeCustomPresetID_ == id) {
         setActiveCustomPresetID(std::nullopt);
     }
-    presetStore_.save(customPresets_);
+    adoptStoredPresets();
 }
 
 void AppState::saveOverride(Preset preset, const std::string& instructions) {
@@ -886,15 +898,19 @@ void AppState::saveOverride(Preset preset, const std::string& instructions) {
     });
 }
 
+void AppState::resetOverride(Preset preset) {
+    overrideStore_.removeAll(preset);
+    sendObjectWillChange();
+}
+
 Uuid AppState::duplicatePreset(Preset preset) {
     const auto active = overrideStore_.activeOverride(preset);
     std::string instructions = active && active->customInstructions ? *active->customInstructions
                                                                     : MetaPrompt::forPreset(preset);
     CustomPreset copy = CustomPreset::cloning(preset, std::move(instructions));
     const Uuid id = copy.id;
-    customPresets_.push_back(std::move(copy));
-    notify(Property::customPresets);
-    presetStore_.save(customPresets_);
+    presetStore_.add(std::move(copy));
+    adoptStoredPresets();
     return id;
 }
 
@@ -912,10 +928,78 @@ void AppState::restoreHistoryItem(const HistoryItem& item) {
 }
 
 void AppState::deleteHistoryItem(const Uuid& id) {
-    if (std::erase_if(history_, [&](const auto& item) { return item.id == id; }) > 0) {
-        notify(Property::history);
+    historyStore_.remove(id);
+    adoptStoredHistory();
+}
+
+void AppState::clearHistory() {
+    historyStore_.clear();
+    adoptStoredHistory();
+}
+
+void AppState::reloadStoredLists() {
+    adoptStoredHistory();
+    adoptStoredPresets();
+}
+
+// API keys.
+
+void AppState::setKeySaveError(std::optional<std::string> value) {
+    assign(keySaveError_, std::move(value), Property::keySaveError);
+}
+
+bool AppState::saveAPIKey(ProviderID id, const std::string& key, Completion completion) {
+    if (!KeyStore::isAcceptable(key)) {
+        setKeySaveError(std::string(KeyStore::refusedKeyMessage));
+        finish(completion);
+        return false;
     }
-    historyStore_.save(history_);
+    setKeySaveError(std::nullopt);
+    keySaves_.push_back({id, key, std::move(completion)});
+    startNextKeySave();
+    return true;
+}
+
+void AppState::startNextKeySave() {
+    if (keySaveRunning_ || keySaves_.empty()) {
+        return;
+    }
+    keySaveRunning_ = true;
+    KeySave next = std::move(keySaves_.front());
+    keySaves_.erase(keySaves_.begin());
+    // Sealing and writing the file, under a lock another process may hold for a moment, is no
+    // work for the main thread. The save runs to its end even when the state goes away.
+    workers_.start(std::stop_token(), [post = makePoster(services_.mainQueue, lifetime_), this,
+                                       keys = keyStore_, next = std::move(next)](std::stop_token) {
+        keys.setKey(next.key, next.id);
+        post([this, completion = next.completion] {
+            keySaveRunning_ = false;
+            sendObjectWillChange();
+            startNextKeySave();
+            finish(completion);
+        });
+    });
+}
+
+void AppState::runKeySavesNow() {
+    for (const auto& save : keySaves_) {
+        keyStore_.setKey(save.key, save.id);
+    }
+    keySaves_.clear();
+}
+
+void AppState::recoverSetAsideKeys(Completion completion) {
+    workers_.start(std::stop_token(),
+                   [post = makePoster(services_.mainQueue, lifetime_), this, keys = keyStore_,
+                    completion = std::move(completion)](std::stop_token) {
+                       const bool recovered = keys.recoverSetAside() > 0;
+                       post([this, recovered, completion] {
+                           if (recovered) {
+                               sendObjectWillChange();
+                           }
+                           finish(completion);
+                       });
+                   });
 }
 
 // Clipboard prefill.

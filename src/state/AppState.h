@@ -91,6 +91,7 @@ public:
         popoverHeight,
         hotkeyInUse,
         systemTrayAvailable,
+        keySaveError,
         // No single property: something observers may show changed outside
         // the published values (a key written to the key store).
         objectWillChange,
@@ -274,15 +275,36 @@ public:
     // Loads the current provider's model list; not part of the slot. One at a time.
     void fetchModels(Completion completion = {});
 
-    // Preset editing; each change is saved at once.
+    // Preset editing; each change is made at once to the list as stored, which another copy of
+    // the program may have changed, and the list shown is read again from there.
     Uuid addCustomPreset();
     void updateCustomPreset(const CustomPreset& preset);
     void deleteCustomPreset(const Uuid& id);
     void saveOverride(Preset preset, const std::string& instructions);
+    // Removes every stored override of the built-in preset.
+    void resetOverride(Preset preset);
     Uuid duplicatePreset(Preset preset);
 
     void restoreHistoryItem(const HistoryItem& item);
+    // Like the preset operations, made to the stored list and followed by reading it again.
     void deleteHistoryItem(const Uuid& id);
+    void clearHistory();
+
+    // Reads the history and the custom presets again from where they are stored, for a window
+    // about to show them: another copy of the program may have changed them.
+    void reloadStoredLists();
+
+    // Why the last key given to saveAPIKey was not saved; nothing once a key is saved or the
+    // provider changes.
+    const std::optional<std::string>& keySaveError() const { return keySaveError_; }
+    // Saves the key of the provider (trimmed; an empty one removes the stored key) on a worker
+    // thread, after the saves asked for before it, and tells the observers once it is written.
+    // Refused at once, with keySaveError, when the key holds characters an API key never has;
+    // false then, and nothing is saved.
+    bool saveAPIKey(ProviderID id, const std::string& key, Completion completion = {});
+    // Takes back, off the main thread, the keys of key files set aside because they could not
+    // be opened when a later save replaced them (KeyStore::recoverSetAside).
+    void recoverSetAsideKeys(Completion completion = {});
 
     // Called each time the panel is shown.
     void prefillFromClipboardIfNeeded();
@@ -336,6 +358,11 @@ private:
                             const Completion& completion);
     void completeFetchModels(ProviderID id, const WorkResult<std::vector<std::string>>& models,
                              const Completion& completion);
+    void setKeySaveError(std::optional<std::string> value);
+    void startNextKeySave();
+    void runKeySavesNow();
+    void adoptStoredHistory();
+    void adoptStoredPresets();
 
     // Published state.
     std::string inputText_;
@@ -379,6 +406,17 @@ private:
     double popoverHeight_ = 600;
     std::optional<HotkeyConfig> hotkeyInUse_;
     bool systemTrayAvailable_ = true;
+    std::optional<std::string> keySaveError_;
+
+    // Key saves run one after the other, in the order they were asked for, so that the last
+    // key typed is the one that stays.
+    struct KeySave {
+        ProviderID id;
+        std::string key;
+        Completion completion;
+    };
+    std::vector<KeySave> keySaves_;
+    bool keySaveRunning_ = false;
 
     // Stores and services, in the order they are built.
     Services services_;

@@ -2,6 +2,7 @@
 
 #include "SettingsStore.h"
 #include "engine/UnreadableValue.h"
+#include "platform/defaults/StoredJson.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <nlohmann/json.hpp>
@@ -37,37 +38,32 @@ HistoryItem storable(HistoryItem item) {
 } // namespace
 
 std::vector<HistoryItem> HistoryStore::load() const {
-    auto items = stored().items;
+    auto items =
+        decode(defaults_.contains(SettingsKey::history), defaults_.dataValue(SettingsKey::history))
+            .items;
     if (items.size() > limit) {
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(limit), items.end());
     }
     return items;
 }
 
+void HistoryStore::add(HistoryItem item) {
+    change([&](std::vector<HistoryItem> items) { return prepending(std::move(item), items); });
+}
+
+void HistoryStore::remove(const Uuid& id) {
+    change([&](std::vector<HistoryItem> items) {
+        std::erase_if(items, [&](const HistoryItem& candidate) { return candidate.id == id; });
+        return items;
+    });
+}
+
+void HistoryStore::clear() {
+    change([](const std::vector<HistoryItem>&) { return std::vector<HistoryItem>(); });
+}
+
 void HistoryStore::save(const std::vector<HistoryItem>& items) {
-    // Each item is already a complete JSON object, so the array is spliced together, newest
-    // first. An item too large for the room left is passed over, not the end of the list:
-    // escaping can make one item larger than the whole budget, and the older ones still fit.
-    std::string data = "[";
-    for (const auto& item : items) {
-        const auto encoded = storable(item).encoded();
-        if (!encoded) {
-            return;
-        }
-        if (data.size() + encoded->size() + 2 > maximumStoredBytes) {
-            continue;
-        }
-        if (data.size() > 1) {
-            data += ',';
-        }
-        data += *encoded;
-    }
-    data += ']';
-    if (!stored().whole &&
-        !UnreadableValue::keepAside(defaults_, SettingsKey::history, unreadableKey)) {
-        return;
-    }
-    defaults_.setData(SettingsKey::history, data);
+    change([&](const std::vector<HistoryItem>&) { return items; });
 }
 
 std::vector<HistoryItem> HistoryStore::prepending(HistoryItem item,
@@ -80,14 +76,53 @@ std::vector<HistoryItem> HistoryStore::prepending(HistoryItem item,
     return result;
 }
 
+void HistoryStore::change(
+    const std::function<std::vector<HistoryItem>(std::vector<HistoryItem>)>& apply) {
+    defaults_.edit([&](UserDefaults::Editor& values) {
+        auto stored =
+            decode(values.contains(SettingsKey::history), values.dataValue(SettingsKey::history));
+        const auto data = encode(apply(std::move(stored.items)));
+        if (!data) {
+            return false;
+        }
+        if (!stored.whole &&
+            !UnreadableValue::keepAside(values, SettingsKey::history, unreadableKey)) {
+            return false;
+        }
+        values.setData(SettingsKey::history, *data);
+        return true;
+    });
+}
+
+// Each item is already a complete JSON object, so the array is spliced together, newest first.
+// An item too large for the room left is passed over, not the end of the list: escaping can make
+// one item larger than the whole budget, and the older ones still fit.
+std::optional<std::string> HistoryStore::encode(const std::vector<HistoryItem>& items) {
+    std::string data = "[";
+    for (const auto& item : items) {
+        const auto encoded = storable(item).encoded();
+        if (!encoded) {
+            return std::nullopt;
+        }
+        if (data.size() + encoded->size() + 2 > maximumStoredBytes) {
+            continue;
+        }
+        if (data.size() > 1) {
+            data += ',';
+        }
+        data += *encoded;
+    }
+    data += ']';
+    return data;
+}
+
 // Every stored item is decoded, not only the kept ones, so that a list with an item this version
 // cannot read is known before a save replaces it.
-HistoryStore::Stored HistoryStore::stored() const {
-    if (!defaults_.contains(SettingsKey::history)) {
+HistoryStore::Stored HistoryStore::decode(bool present, const std::optional<std::string>& data) {
+    if (!present) {
         return {};
     }
-    const auto data = defaults_.dataValue(SettingsKey::history);
-    const auto array = data ? nlohmann::json::parse(*data, nullptr, false) : nlohmann::json();
+    const auto array = data ? StoredJson::parse(*data).value : nlohmann::json();
     if (!array.is_array()) {
         return {{}, false};
     }

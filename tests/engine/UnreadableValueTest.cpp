@@ -24,6 +24,17 @@ protected:
         return file;
     }
 
+    // As a store does: the copy and the replacement are one edit, given up when there is no
+    // room for the copy.
+    bool keepAside() {
+        bool kept = false;
+        defaults_.edit([&](UserDefaults::Editor& values) {
+            kept = UnreadableValue::keepAside(values, "list", "list.unreadable");
+            return kept;
+        });
+        return kept;
+    }
+
     UserDefaults defaults_{fileForThisTest()};
     LogCapture logs_;
 };
@@ -32,8 +43,8 @@ TEST_F(UnreadableValueTest, AnEarlierDifferentCopyIsKeptAndTheSameOneIsNotCopied
     defaults_.setData("list", "[newer]");
     defaults_.setData("list.unreadable", "[older]");
 
-    EXPECT_TRUE(UnreadableValue::keepAside(defaults_, "list", "list.unreadable"));
-    EXPECT_TRUE(UnreadableValue::keepAside(defaults_, "list", "list.unreadable"));
+    EXPECT_TRUE(keepAside());
+    EXPECT_TRUE(keepAside());
 
     EXPECT_EQ(defaults_.dataValue("list.unreadable"), "[older]");
     EXPECT_EQ(defaults_.dataValue("list.unreadable-2"), "[newer]");
@@ -45,7 +56,7 @@ TEST_F(UnreadableValueTest, AnEarlierDifferentCopyIsKeptAndTheSameOneIsNotCopied
 
 TEST_F(UnreadableValueTest, AValueOfAnotherTypeIsKeptAsItIs) {
     defaults_.setString("list", "typed by hand");
-    EXPECT_TRUE(UnreadableValue::keepAside(defaults_, "list", "list.unreadable"));
+    EXPECT_TRUE(keepAside());
     EXPECT_EQ(defaults_.stringValue("list.unreadable"), "typed by hand");
 }
 
@@ -54,16 +65,17 @@ TEST_F(UnreadableValueTest, ACopyThatCannotBeSavedSaysTheValueMustStay) {
     defaults_.setData("list", std::string(9 * 1024 * 1024, '['));
     logs_.clear();
 
-    EXPECT_FALSE(UnreadableValue::keepAside(defaults_, "list", "list.unreadable"));
+    EXPECT_FALSE(keepAside());
     EXPECT_FALSE(defaults_.contains("list.unreadable"));
     EXPECT_THAT(logs_.messages("app"),
-                testing::ElementsAre(testing::StartsWith("UserDefaults save failed")));
+                testing::ElementsAre("list did not decode whole, and the settings file has no "
+                                     "room for a copy of it; it is not replaced"));
 }
 
 TEST_F(UnreadableValueTest, AtMostThreeCopiesAndTheNewestReplacesTheLast) {
     for (const char* value : {"[1]", "[2]", "[3]", "[4]", "[5]"}) {
         defaults_.setData("list", value);
-        EXPECT_TRUE(UnreadableValue::keepAside(defaults_, "list", "list.unreadable")) << value;
+        EXPECT_TRUE(keepAside()) << value;
     }
     EXPECT_EQ(defaults_.dataValue("list.unreadable"), "[1]");
     EXPECT_EQ(defaults_.dataValue("list.unreadable-2"), "[2]");
@@ -81,13 +93,12 @@ TEST_F(UnreadableValueTest, EarlierCopiesGiveWayWhenTheFileHasNoRoomForTheNewOne
     ASSERT_FALSE(defaults_.setData("list", filled('3')));
     logs_.clear();
 
-    EXPECT_TRUE(UnreadableValue::keepAside(defaults_, "list", "list.unreadable"));
+    EXPECT_TRUE(keepAside());
     EXPECT_TRUE(defaults_.dataValue("list.unreadable") == filled('1'));
     EXPECT_FALSE(defaults_.contains("list.unreadable-2"));
     EXPECT_TRUE(defaults_.dataValue("list.unreadable-3") == filled('3'));
     EXPECT_THAT(logs_.messages("app"),
                 testing::ElementsAre(
-                    testing::StartsWith("UserDefaults save failed"),
                     "list.unreadable-2 was removed to make room for a copy of list",
                     "list did not decode whole; the stored value is kept as list.unreadable-3"));
 }

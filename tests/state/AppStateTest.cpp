@@ -697,6 +697,16 @@ INSTANTIATE_TEST_SUITE_P(
                              },
                              "No API key set for Anthropic Claude. Add one in Settings.", "",
                              "missing_api_key", true},
+                    // Not "No API key set": the key was entered, and its file does not open here.
+                    ErrorRow{"missingKeyWhileTheSavedKeysCannotBeOpened", false,
+                             [](test::LoopbackServer&, UserDefaults& d) {
+                                 d.setString(SettingsKey::activeProvider, "anthropic");
+                                 std::ofstream(d.file().parent_path() / "keys" / "keys.enc")
+                                     << std::string(64, 'z');
+                             },
+                             "Your saved API keys could not be opened (saved on another computer, "
+                             "or damaged). Enter the key again in Settings.",
+                             "", "keys_unreadable", true},
                     ErrorRow{"unavailableWithoutKeyRequirement", false,
                              [](test::LoopbackServer&, UserDefaults& d) {
                                  d.setString(SettingsKey::activeProvider, "appleFoundation");
@@ -1419,6 +1429,115 @@ TEST_F(AppStateTest, DeletingAnEntrySavesTheRest) {
     app.deleteHistoryItem(gone.id);
     EXPECT_THAT(ids(app.history()), ElementsAre(kept.id));
     EXPECT_THAT(ids(HistoryStore(defaults_).load()), ElementsAre(kept.id));
+}
+
+// A second copy of the program on the same profile changes the stored lists while this one runs:
+// each change here is made to what is stored at that moment, so neither copy undoes the other's.
+TEST_F(AppStateTest, ChangesOfAnotherCopyToTheStoredListsAreKept) {
+    useLoopbackProvider();
+    replyAlways("result");
+    AppState& app = state();
+    const auto other = test::AppStateBuilder{defaults_, keys_, queue_, pasteboard_, dir_}.build();
+
+    other->addCustomPreset();
+    app.addCustomPreset();
+    EXPECT_EQ(CustomPresetStore(defaults_).load().size(), 2u);
+    EXPECT_EQ(app.customPresets(), CustomPresetStore(defaults_).load()) << "read again after";
+    other->saveOverride(Preset::code, "theirs");
+    app.saveOverride(Preset::writing, "ours");
+    EXPECT_TRUE(app.overrideStore().activeOverride(Preset::code));
+    EXPECT_TRUE(app.overrideStore().activeOverride(Preset::writing));
+
+    other->setInputText("their draft");
+    runToEnd([&](AppState::Completion done) { other->enhance(std::move(done)); });
+    app.setInputText("our draft");
+    enhanceToEnd();
+    EXPECT_EQ(HistoryStore(defaults_).load().size(), 2u);
+    EXPECT_EQ(app.history().size(), 2u);
+
+    other->clearHistory();
+    enhanceToEnd();
+    ASSERT_EQ(HistoryStore(defaults_).load().size(), 1u) << "the cleared items stay gone";
+    EXPECT_EQ(HistoryStore(defaults_).load()[0].input, "our draft");
+
+    // A window about to open shows what the other copy stored since.
+    other->addCustomPreset();
+    std::vector<Property> heard;
+    const auto subscription = app.observe([&](Property property) { heard.push_back(property); });
+    app.reloadStoredLists();
+    EXPECT_EQ(app.customPresets().size(), 3u);
+    EXPECT_THAT(heard, ElementsAre(Property::customPresets));
+}
+
+TEST_F(AppStateTest, ClearingTheHistoryStoresAnEmptyList) {
+    HistoryStore(defaults_).save({historyItem("a"), historyItem("b")});
+    AppState& app = state();
+    app.clearHistory();
+    EXPECT_TRUE(app.history().empty());
+    EXPECT_EQ(defaults_.dataValue(SettingsKey::history), "[]");
+}
+
+// Keys are saved off the main thread, one save after the other in the order asked, so the key
+// typed last is the one that stays; a key no service would take is refused at once.
+TEST_F(AppStateTest, KeySavesRunInOrderOffTheMainThreadAndRefuseWhatNoKeyHolds) {
+    AppState& app = state();
+    std::vector<Property> heard;
+    const auto subscription = app.observe([&](Property property) { heard.push_back(property); });
+    int done = 0;
+    for (const char* key : {"sk-1", "sk-2", " sk-3 "}) {
+        EXPECT_TRUE(app.saveAPIKey(ProviderID::openAI, key, [&] { ++done; }));
+    }
+    EXPECT_TRUE(app.saveAPIKey(ProviderID::groq, "gsk-1", [&] { ++done; }));
+    ASSERT_TRUE(pump([&] { return done == 4; }));
+    EXPECT_EQ(keys_.key(ProviderID::openAI), "sk-3");
+    EXPECT_EQ(keys_.key(ProviderID::groq), "gsk-1");
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), Property::objectWillChange), 4);
+
+    EXPECT_FALSE(app.saveAPIKey(ProviderID::openAI, "sk-4\nsk-5", [&] { ++done; }));
+    EXPECT_EQ(done, 5);
+    EXPECT_EQ(app.keySaveError(), "This key contains characters an API key never has.");
+    queue_.drain();
+    EXPECT_EQ(keys_.key(ProviderID::openAI), "sk-3");
+    app.setProviderID(ProviderID::groq);
+    EXPECT_EQ(app.keySaveError(), std::nullopt);
+
+    EXPECT_TRUE(app.saveAPIKey(ProviderID::openAI, "", [&] { ++done; }));
+    ASSERT_TRUE(pump([&] { return done == 6; }));
+    EXPECT_EQ(keys_.key(ProviderID::openAI), std::nullopt);
+}
+
+TEST_F(AppStateTest, AKeyAskedToBeSavedJustBeforeTheEndIsSavedStill) {
+    {
+        AppState& app = state();
+        app.saveAPIKey(ProviderID::openAI, "sk-first");
+        app.saveAPIKey(ProviderID::openAI, "sk-last");
+        state_.reset();
+    }
+    EXPECT_EQ(keys_.key(ProviderID::openAI), "sk-last");
+}
+
+TEST_F(AppStateTest, KeysOfAKeyFileSetAsideEarlierAreTakenBackOffTheMainThread) {
+    keys_.setKey("sk-openai", ProviderID::openAI);
+    fs::copy_file(keys_.fileURL(), keys_.fileURL().string() + ".unreadable");
+    keys_.setKey("", ProviderID::openAI);
+    AppState& app = state();
+    EXPECT_EQ(app.keySource(ProviderID::openAI), KeySource::none);
+    std::vector<Property> heard;
+    const auto subscription = app.observe([&](Property property) { heard.push_back(property); });
+
+    bool done = false;
+    app.recoverSetAsideKeys([&] { done = true; });
+    ASSERT_TRUE(pump([&] { return done; }));
+    EXPECT_EQ(app.keySource(ProviderID::openAI), KeySource::stored);
+    EXPECT_THAT(heard, ElementsAre(Property::objectWillChange));
+}
+
+TEST_F(AppStateTest, SavedKeysThatCannotBeOpenedAreTheirOwnKeySource) {
+    std::ofstream(keys_.fileURL()) << std::string(64, 'z');
+    ::setenv("THRIM_CUSTOM_API_KEY", "from-env", 1);
+    AppState& app = state();
+    EXPECT_EQ(app.keySource(ProviderID::groq), KeySource::unreadable);
+    EXPECT_EQ(app.keySource(ProviderID::custom), KeySource::environment) << "a key that works";
 }
 
 // Clipboard prefill.

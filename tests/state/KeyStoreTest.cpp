@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <optional>
@@ -213,6 +215,10 @@ TEST_P(KeyStoreUnreadableFileTest, LogsOncePerLoadAndReadsAsNoKeys) {
 
     EXPECT_FALSE(keys.key(ProviderID::anthropic));
     EXPECT_FALSE(keys.key(ProviderID::openAI));
+    EXPECT_TRUE(keys.lookUp(ProviderID::groq).savedKeysUnreadable);
+    logs_.clear();
+    EXPECT_FALSE(keys.key(ProviderID::anthropic));
+    EXPECT_FALSE(keys.key(ProviderID::openAI));
     const LogCapture::Record expected{"app", LogChannel::Level::error, decryptFailed};
     EXPECT_EQ(logs_.records(), (std::vector<LogCapture::Record>{expected, expected}));
     EXPECT_EQ(fileBytes(), bytes);
@@ -236,12 +242,42 @@ INSTANTIATE_TEST_SUITE_P(Files, KeyStoreUnreadableFileTest,
                                          "notAnObject", "nonTextMember"),
                          [](const auto& info) { return info.param; });
 
-TEST_F(KeyStoreTest, AFileThatCannotBeReadGivesNoKeysSilently) {
-    const KeyStore keys = store();
-    fs::create_directory(file());
+// As with the settings file, the log says why the keys are missing; once, not at every read.
+TEST_F(KeyStoreTest, AFileThatCannotBeReadIsLoggedWithItsCauseOnce) {
+    const fs::path theirs = root_ / "theirs.enc";
+    std::ofstream(theirs) << "sealed elsewhere";
+    const bool otherUsers = ::chown(theirs.c_str(), test::AsNobody::nobody, 0) == 0;
+    const struct {
+        const char* label;
+        std::function<void()> make;
+        std::string cause;
+    } cases[] = {
+        {"directory", [&] { fs::create_directory(file()); }, "not a regular file"},
+        {"FIFO", [&] { ::mkfifo(file().c_str(), 0600); }, "not a regular file"},
+        {"device", [&] { fs::create_symlink("/dev/null", file()); }, "not a regular file"},
+        {"another user's file", [&] { fs::create_symlink(theirs, file()); },
+         "a link to a file of another user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!otherUsers && c.cause.starts_with("a link")) {
+            continue;
+        }
+        fs::remove_all(file());
+        const KeyStore keys = store();
+        c.make();
+        logs_.clear();
 
-    EXPECT_FALSE(keys.key(ProviderID::anthropic));
-    EXPECT_TRUE(logs_.records().empty());
+        EXPECT_FALSE(keys.key(ProviderID::anthropic));
+        EXPECT_FALSE(keys.key(ProviderID::openAI));
+        EXPECT_TRUE(keys.lookUp(ProviderID::openAI).savedKeysUnreadable);
+        EXPECT_EQ(logs_.records(),
+                  (std::vector<LogCapture::Record>{
+                      {"app", LogChannel::Level::error,
+                       "KeyStore: cannot read " + file().string() + " (" + c.cause +
+                           "); its keys are not used, and the next save keeps it beside the new "
+                           "file"}}));
+    }
 }
 
 TEST_F(KeyStoreTest, AFileThatMayNotBeReadIsKeptAsideInsteadOfOverwritten) {
@@ -265,7 +301,10 @@ TEST_F(KeyStoreTest, AFileThatMayNotBeReadIsKeptAsideInsteadOfOverwritten) {
                          << ": a directory above TMPDIR is private";
         }
         EXPECT_FALSE(keys.key(ProviderID::anthropic));
-        EXPECT_TRUE(logs_.records().empty()) << "a file we may not read is not logged";
+        EXPECT_EQ(logs_.messages("app"),
+                  std::vector<std::string>{"KeyStore: cannot read " + file().string() +
+                                           " (Permission denied); its keys are not used, and the "
+                                           "next save keeps it beside the new file"});
         EXPECT_TRUE(keys.setKey("sk-groq", ProviderID::groq));
         EXPECT_EQ(keys.key(ProviderID::groq), "sk-groq");
     }
@@ -354,6 +393,96 @@ TEST_F(KeyStoreTest, NeverLogsAKey) {
     for (const auto& record : logs_.records()) {
         EXPECT_EQ(record.message.find("sk-secret"), std::string::npos) << record.message;
     }
+}
+
+// Two copies of the program (or a copy and a diagnostic run) saving keys at the same moment:
+// each change is read, made and written under the file's lock, so neither undoes the other.
+TEST_F(KeyStoreTest, TwoProcessesSavingKeysForTwoProvidersAtOnceLoseNone) {
+    constexpr int rounds = 100;
+    const KeyStore keys = store();
+    int lost = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string value = "sk-round-" + std::to_string(round);
+        int gate[2];
+        ASSERT_EQ(::pipe2(gate, O_CLOEXEC), 0);
+        std::vector<pid_t> children;
+        for (const ProviderID id : {ProviderID::anthropic, ProviderID::openAI}) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(gate[1]);
+                // Both wait here until the gate opens, so that their saves overlap.
+                char ignored = 0;
+                [[maybe_unused]] const auto opened = ::read(gate[0], &ignored, 1);
+                ::_exit(keys.setKey(value, id) ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        lost += keys.key(ProviderID::anthropic) == value ? 0 : 1;
+        lost += keys.key(ProviderID::openAI) == value ? 0 : 1;
+    }
+    EXPECT_EQ(lost, 0);
+}
+
+// A key pasted with a line break inside, or with invisible characters, would read later as a
+// key the service refuses; it is not saved, and what was saved stays.
+TEST_F(KeyStoreTest, AKeyWithCharactersNoKeyHasIsRefusedAndTheFileKept) {
+    const KeyStore keys = store();
+    ASSERT_TRUE(keys.setKey("sk-ant-1", ProviderID::anthropic));
+    const Bytes before = fileBytes();
+    for (const std::string& refused : std::vector<std::string>{
+             "sk-ab cd", "sk-ab\tcd", "sk-ab\ncd", "sk-ab\r\ncd", std::string("sk-\0ab", 6),
+             "sk-\x01"
+             "ab",
+             "sk-\x7f"
+             "ab",
+             "sk-\xC2\x85"
+             "ab",
+             "sk-\xC2\xA0"
+             "ab",
+             "sk-\xE2\x80\x8B"
+             "ab",
+             "\xEF\xBB\xBF"
+             "sk-ab"}) {
+        EXPECT_FALSE(KeyStore::isAcceptable(refused)) << testing::PrintToString(refused);
+        EXPECT_FALSE(keys.setKey(refused, ProviderID::anthropic));
+    }
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(keys.key(ProviderID::anthropic), "sk-ant-1");
+    for (const std::string accepted : {"  sk-proj-AbC_12.3=/+~\n", "gsk_x", "", "  \n"}) {
+        EXPECT_TRUE(KeyStore::isAcceptable(accepted)) << testing::PrintToString(accepted);
+    }
+}
+
+// A key file set aside because it did not open may open at a later start (the machine id came
+// back, a backup was restored): its keys come back where no key was entered since.
+TEST_F(KeyStoreTest, KeysOfASetAsideFileThatOpensAgainAreTakenBack) {
+    const KeyStore keys = store();
+    const auto keep = [&](const std::string& name, const Bytes& bytes) {
+        std::ofstream(directory_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    };
+    keep("keys.enc.unreadable", sealed(R"({"anthropic":"sk-old-ant","groq":"sk-old-groq",
+                                           "openAI":"sk-old-openai"})"));
+    keep("keys.enc.unreadable-2", sealed(R"({"anthropic":"sk-x"})", "other-machine-id"));
+    keep("keys.enc.unreadable-3", sealed(R"({"groq":"sk-newer-groq"})"));
+    ASSERT_TRUE(keys.setKey("sk-entered-since", ProviderID::anthropic));
+
+    EXPECT_EQ(keys.recoverSetAside(), 2u);
+    EXPECT_EQ(keys.key(ProviderID::anthropic), "sk-entered-since");
+    EXPECT_EQ(keys.key(ProviderID::groq), "sk-newer-groq") << "the latest kept file wins";
+    EXPECT_EQ(keys.key(ProviderID::openAI), "sk-old-openai");
+    EXPECT_FALSE(fs::exists(directory_ / "keys.enc.unreadable"));
+    EXPECT_FALSE(fs::exists(directory_ / "keys.enc.unreadable-3"));
+    EXPECT_TRUE(fs::exists(directory_ / "keys.enc.unreadable-2")) << "still does not open";
+    EXPECT_EQ(keys.recoverSetAside(), 0u);
 }
 
 TEST_F(KeyStoreTest, TheDefaultLocationFollowsTheDataHome) {

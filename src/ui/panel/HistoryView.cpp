@@ -184,8 +184,7 @@ void HistoryView::rebuildRows() {
 }
 
 void HistoryView::clearAll() {
-    state_.setHistory({});
-    state_.historyStore().save({});
+    state_.clearHistory();
     refresh();
 }
 

@@ -42,8 +42,7 @@ void HistorySection::refresh() {
 }
 
 void HistorySection::clearHistory() {
-    state_.setHistory({});
-    state_.historyStore().save(state_.history());
+    state_.clearHistory();
     refresh();
 }
 

@@ -189,10 +189,16 @@ bool OnboardingView::isContinueEnabled() const {
     if (id == ProviderID::custom && !CustomBaseURL::read(state_.customBaseURL()).url) {
         return false;
     }
-    return !isBlank(keyDraft_) || state_.keySource(id) != KeySource::none;
+    const KeySource source = state_.keySource(id);
+    return !isBlank(keyDraft_) || source == KeySource::stored || source == KeySource::environment;
 }
 
 void OnboardingView::advance() {
+    // The key typed is saved before the page goes; one refused stays on the page with its reason.
+    keyField_->commit();
+    if (step_ == apiKey && state_.keySaveError()) {
+        return;
+    }
     if (isLastStep()) {
         state_.setHasCompletedOnboarding(true);
         if (onFinish_) {
@@ -208,6 +214,7 @@ void OnboardingView::advance() {
 }
 
 void OnboardingView::goBack() {
+    keyField_->commit();
     const int previous = currentIndex() - 1;
     if (previous < 0) {
         return;
@@ -233,10 +240,13 @@ void OnboardingView::setStep(int step) {
 
 void OnboardingView::editKeyDraft(const QString& text) {
     keyDraft_ = text;
-    // A key that cannot be written is not reported; Continue then goes by the draft alone.
-    state_.keyStore().setKey(text.toStdString(), state_.providerID());
-    state_.sendObjectWillChange();
     refreshFooter();
+}
+
+void OnboardingView::saveKeyDraft(const QString& text) {
+    keyDraft_ = text;
+    // A key that cannot be written is not reported; Continue then goes by the draft alone.
+    state_.saveAPIKey(loadedProvider_, text.toStdString());
 }
 
 void OnboardingView::loadKeyDraft() {
@@ -270,6 +280,8 @@ void OnboardingView::launchAtLoginToggled(bool enabled) {
 
 void OnboardingView::refresh() {
     if (state_.providerID() != loadedProvider_) {
+        // A key typed for the provider before is saved for that one.
+        keyField_->commit();
         loadKeyDraft();
     }
     refreshPages();
@@ -296,6 +308,8 @@ void OnboardingView::refreshPages() {
     if (keyField_->text() != keyDraft_) {
         keyField_->setText(keyDraft_);
     }
+    const auto& keyError = state_.keySaveError();
+    keyError_->setProblem(keyError ? fromStd(*keyError) : QString());
     const auto url = keyPageURL(id);
     keyLink_->setVisible(url.has_value());
     keyLink_->setText(QStringLiteral("Get an API key from ") + name);
@@ -369,6 +383,7 @@ void OnboardingView::applyColors() {
     keyLink_->setIcon(Symbols::icon("arrow.up.right.square",
                                     QFontInfo(DesignFonts::callout()).pixelSize() + 2, link));
     WidgetPalette::setForeground(*keyLink_, link);
+    keyError_->applyColors();
 }
 
 QLabel* OnboardingView::addText(QVBoxLayout* layout, const QString& text, const QFont& font,
@@ -462,7 +477,11 @@ QWidget* OnboardingView::makeKeyPage() {
     keyField_->setPlaceholderText(QStringLiteral("sk-…"));
     keyField_->lineEdit()->setAccessibleName(QStringLiteral("API key"));
     connect(keyField_, &SecureKeyField::textEdited, this, &OnboardingView::editKeyDraft);
+    connect(keyField_, &SecureKeyField::committed, this, &OnboardingView::saveKeyDraft);
     layout->addWidget(keyField_);
+
+    keyError_ = new FieldProblemLabel;
+    layout->addWidget(keyError_);
 
     keyLink_ = new QPushButton;
     keyLink_->setFlat(true);

@@ -59,8 +59,10 @@ public:
     // The primary and the Back button.
     void advance();
     void goBack();
-    // A change of the key field by the user: stored at once for the current provider.
+    // A change of the key field by the user; saved when editing it finishes.
     void editKeyDraft(const QString& text);
+    // Saves the key typed for the provider it was typed for, once editing it finishes.
+    void saveKeyDraft(const QString& text);
 
     // Re-reads the state; runs once per event-loop turn after the state changed.
     void refresh();
@@ -75,6 +77,7 @@ public:
     QLineEdit* baseUrlField() const { return baseUrlField_; }
     FieldProblemLabel* baseUrlProblem() const { return baseUrlProblem_; }
     QPushButton* keyLink() const { return keyLink_; }
+    FieldProblemLabel* keyError() const { return keyError_; }
     ToggleSwitch* launchToggle() const { return launchToggle_; }
     QLabel* hotkeyLabel() const { return hotkeyLabel_; }
     // Where the welcome and the last page say the application is found.
@@ -130,6 +133,7 @@ private:
     SecureKeyField* keyField_ = nullptr;
     QPushButton* keyLink_ = nullptr;
     OnboardingLabel* keyPrivacy_ = nullptr;
+    FieldProblemLabel* keyError_ = nullptr;
     ToggleSwitch* launchToggle_ = nullptr;
     QLabel* hotkeyLabel_ = nullptr;
     std::vector<QLabel*> secondaryLabels_;

@@ -138,11 +138,7 @@ bool PresetBuiltInRow::isCustomized() const {
 }
 
 void PresetBuiltInRow::resetOverrides() {
-    auto overrides = state_.overrideStore().loadAll();
-    const std::string raw(rawValue(preset_));
-    std::erase_if(overrides,
-                  [&](const PresetOverride& item) { return item.presetRawValue == raw; });
-    state_.overrideStore().saveAll(overrides);
+    state_.resetOverride(preset_);
 }
 
 } // namespace quorvane

@@ -174,12 +174,17 @@ QWidget* ProviderSection::buildKeyBlock() {
     keyField_ = new SecureKeyField(control);
     keyField_->setMinimumWidth(220);
     keyField_->lineEdit()->setAccessibleName(tr("API key"));
-    connect(keyField_, &SecureKeyField::textEdited, this, &ProviderSection::saveKeyDraft);
+    connect(keyField_, &SecureKeyField::textEdited, this, &ProviderSection::editKeyDraft);
+    connect(keyField_, &SecureKeyField::committed, this, &ProviderSection::saveKeyDraft);
     keyStatus_ = new QLabel(control);
     keyStatus_->setFont(Symbols::font(Metrics::rowSymbolSize));
     controlLayout->addWidget(keyField_);
     controlLayout->addWidget(keyStatus_);
     layout->addWidget(new SettingsRow(QStringLiteral("key"), tr("API key"), control, block));
+
+    keyError_ = new FieldProblemLabel(block);
+    keyError_->setContentsMargins(10, 0, 10, 0);
+    layout->addWidget(keyError_);
 
     keyExplanation_ = new QLabel(block);
     keyExplanation_->setWordWrap(true);
@@ -270,16 +275,25 @@ void ProviderSection::refreshModels() {
     state_.fetchModels();
 }
 
+void ProviderSection::editKeyDraft(const QString& text) {
+    keyDraft_ = text;
+    refreshKeyBlock();
+}
+
 void ProviderSection::saveKeyDraft(const QString& text) {
     keyDraft_ = text;
-    // A failed write is not reported; the badge shows what the store holds.
-    state_.keyStore().setKey(text.toStdString(), state_.providerID());
-    state_.sendObjectWillChange();
+    if (!loadedProvider_) {
+        return;
+    }
+    // A failed write is not reported; the badge shows what the store holds once it is done.
+    state_.saveAPIKey(*loadedProvider_, text.toStdString());
 }
 
 void ProviderSection::refresh() {
-    // A provider switched while the window was open brings its own key.
+    // A provider switched while the window was open brings its own key; a key typed for the
+    // one before is saved for that one first.
     if (loadedProvider_ && *loadedProvider_ != state_.providerID()) {
+        keyField_->commit();
         loadKeyDraft();
         return;
     }
@@ -322,6 +336,10 @@ void ProviderSection::refreshBadge() {
             break;
         case KeySource::none:
             badgeText_ = tr("No key");
+            badgeSymbol_ = QStringLiteral("exclamationmark.triangle.fill");
+            break;
+        case KeySource::unreadable:
+            badgeText_ = tr("Saved keys could not be opened");
             badgeSymbol_ = QStringLiteral("exclamationmark.triangle.fill");
             break;
         }
@@ -410,6 +428,8 @@ void ProviderSection::refreshKeyBlock() {
                  "password prompt. Sent only to ") +
                   name + tr(" when you enhance — never to us. For maximum security, set ") +
                   variable + tr(" instead."));
+    const auto& error = state_.keySaveError();
+    keyError_->setProblem(error ? toQString(*error) : QString());
     keyPageLink_->setVisible(!keyPageUrl(id).isEmpty());
     const QColor link = DesignColors::linkText(scheme);
     keyPageLink_->setIcon(Symbols::icon("arrow.up.right.square", 12, link));

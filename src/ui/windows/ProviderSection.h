@@ -1,7 +1,9 @@
 // The "Backend" section of the settings form: the provider, the custom base
 // URL, the model with its refresh button, and the API key of the current
-// provider with its status badge and explanations. The key is written to the
-// key store on every edit; there is no save step.
+// provider with its status badge and explanations. The key is saved once
+// editing it finishes (Return, focus leaving the field, the window closing,
+// another provider chosen), for the provider it was typed for; there is no
+// save button.
 #pragma once
 
 #include "engine/ProviderID.h"
@@ -65,6 +67,8 @@ public:
     QLabel* keyStatus() const { return keyStatus_; }
     QString keyStatusSymbol() const { return keyStatusSymbol_; }
     QLabel* keyExplanation() const { return keyExplanation_; }
+    // Why the key typed was not saved; hidden while there is no such reason.
+    FieldProblemLabel* keyError() const { return keyError_; }
     QPushButton* keyPageLink() const { return keyPageLink_; }
     SettingsRow* ollamaNote() const { return ollamaNote_; }
     SettingsRow* onDeviceNote() const { return onDeviceNote_; }
@@ -79,6 +83,7 @@ private:
     SettingsRow* buildNote(const QString& symbol, const QString& text);
 
     void saveKeyDraft(const QString& text);
+    void editKeyDraft(const QString& text);
     void refreshBadge();
     void refreshBaseUrl();
     void refreshModelRow();
@@ -108,6 +113,7 @@ private:
     SecureKeyField* keyField_ = nullptr;
     QLabel* keyStatus_ = nullptr;
     QLabel* keyExplanation_ = nullptr;
+    FieldProblemLabel* keyError_ = nullptr;
     QPushButton* keyPageLink_ = nullptr;
     QWidget* keyBlock_;
     SettingsRow* ollamaNote_;

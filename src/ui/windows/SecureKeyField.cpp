@@ -37,6 +37,8 @@ SecureKeyField::SecureKeyField(QWidget* parent)
     layout->addWidget(toggle_);
 
     connect(edit_, &QLineEdit::textEdited, this, &SecureKeyField::textEdited);
+    // Return, and focus leaving the field for another widget or another window.
+    connect(edit_, &QLineEdit::editingFinished, this, &SecureKeyField::commit);
     connect(toggle_, &QToolButton::clicked, this, [this] { setKeyShown(!shown_); });
     setFocusProxy(edit_);
     refreshToggle();
@@ -47,9 +49,22 @@ QString SecureKeyField::text() const {
 }
 
 void SecureKeyField::setText(const QString& text) {
+    committed_ = text;
     if (edit_->text() != text) {
         edit_->setText(text);
     }
+}
+
+bool SecureKeyField::hasUncommittedEdit() const {
+    return edit_->text() != committed_;
+}
+
+void SecureKeyField::commit() {
+    if (!hasUncommittedEdit()) {
+        return;
+    }
+    committed_ = edit_->text();
+    emit committed(committed_);
 }
 
 void SecureKeyField::setPlaceholderText(const QString& text) {
@@ -71,6 +86,13 @@ void SecureKeyField::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) {
         refreshToggle();
     }
+}
+
+// A window closed while the field has focus takes it away without a focus change the field
+// would see.
+void SecureKeyField::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    commit();
 }
 
 void SecureKeyField::refreshToggle() {

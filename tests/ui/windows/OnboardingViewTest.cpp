@@ -126,6 +126,7 @@ TEST_F(OnboardingViewTest, ContinueOnTheKeyPageNeedsAKeyFromSomewhere) {
         }
         if (c.environment) {
             setenv(variable.c_str(), "sk-env", 1);
+            state().sendObjectWillChange();
         }
         ViewTestState::processEvents();
         EXPECT_EQ(view.primaryButton()->isEnabled(), c.enabled);
@@ -208,16 +209,44 @@ TEST_F(OnboardingViewTest, TypedKeysAreStoredAndFollowTheProvider) {
     EXPECT_FALSE(view.keyLink()->isHidden());
 
     QTest::keyClicks(view.keyField()->lineEdit(), "sk-ant");
-    EXPECT_EQ(state().keyStore().key(ProviderID::anthropic), "sk-ant") << "stored on each edit";
     EXPECT_TRUE(view.primaryButton()->isEnabled());
+    EXPECT_EQ(state().keyStore().key(ProviderID::anthropic), std::nullopt) << "not while typing";
 
     view.goBack();
+    EXPECT_TRUE(ViewTestState::waitUntil([&] {
+        return state().keyStore().key(ProviderID::anthropic) == "sk-ant";
+    })) << "saved when the page is left";
     choose(view, ProviderID::openAI);
     EXPECT_EQ(view.keyDraft(), "sk-openai");
     EXPECT_EQ(view.keyField()->text(), "sk-openai");
 
     choose(view, ProviderID::custom);
     EXPECT_TRUE(view.keyLink()->isHidden()) << "the custom provider has no key page";
+}
+
+TEST_F(OnboardingViewTest, AKeyWithCharactersNoKeyHasKeepsThePageWithItsReason) {
+    OnboardingView view(state(), [] {});
+    view.show();
+    choose(view, ProviderID::openAI);
+    view.advance();
+    view.advance();
+    ASSERT_EQ(view.step(), OnboardingView::apiKey);
+
+    QTest::keyClicks(view.keyField()->lineEdit(), "sk-a b");
+    view.advance();
+    ViewTestState::processEvents();
+    EXPECT_EQ(view.step(), OnboardingView::apiKey);
+    EXPECT_TRUE(view.keyError()->isVisibleTo(&view));
+    EXPECT_EQ(view.keyError()->text().toStdString(),
+              "This key contains characters an API key never has.");
+    EXPECT_EQ(state().keyStore().key(ProviderID::openAI), std::nullopt);
+
+    view.keyField()->lineEdit()->selectAll();
+    QTest::keyClicks(view.keyField()->lineEdit(), "sk-ab");
+    view.advance();
+    EXPECT_EQ(view.step(), OnboardingView::options);
+    EXPECT_TRUE(ViewTestState::waitUntil(
+        [&] { return state().keyStore().key(ProviderID::openAI) == "sk-ab"; }));
 }
 
 TEST_F(OnboardingViewTest, KeyPagesOfTheCloudProviders) {

@@ -2,6 +2,7 @@
 
 #include "ProviderSectionFixture.h"
 #include "engine/ProviderConfig.h"
+#include "platform/files/FileLock.h"
 #include "support/ViewTestState.h"
 #include "ui/windows/FieldProblemLabel.h"
 #include "ui/windows/SecureKeyField.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -306,18 +308,22 @@ TEST_F(ProviderSectionTest, RefreshIsDisabledWhileFetching) {
     EXPECT_FALSE(section().fetchIndicator()->isVisibleTo(&section()));
 }
 
-// Every keystroke is written, trimmed; clearing the field removes the entry
-// and the badge falls back to the environment.
-TEST_F(ProviderSectionTest, EveryEditIsStoredTrimmed) {
+// The key is written trimmed, once, when editing finishes (Return, focus leaving, the window
+// closing); clearing the field removes the entry and the badge falls back to the environment.
+TEST_F(ProviderSectionTest, AKeyIsSavedTrimmedOnceEditingFinishes) {
     markCloudProvidersFetched();
     setenv("ANTHROPIC_API_KEY", "sk-env", 1);
     state().setProviderID(ProviderID::anthropic);
     settle();
     ASSERT_EQ(section().badgeText().toStdString(), "ANTHROPIC_API_KEY");
     QLineEdit* edit = section().keyField()->lineEdit();
+    const auto stored = [&] { return fixture_.keys().key(ProviderID::anthropic); };
 
-    QTest::keyClicks(edit, " s");
-    EXPECT_EQ(fixture_.keys().key(ProviderID::anthropic), std::optional<std::string>("s"));
+    QTest::keyClicks(edit, " sk-1 ");
+    EXPECT_EQ(stored(), std::nullopt) << "typing writes nothing";
+    EXPECT_EQ(section().keyDraft().toStdString(), " sk-1 ");
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(ViewTestState::waitUntil([&] { return stored() == "sk-1"; }));
     settle();
     EXPECT_EQ(section().badgeText().toStdString(), "Key saved");
     EXPECT_EQ(section().keyExplanation()->text(),
@@ -325,13 +331,22 @@ TEST_F(ProviderSectionTest, EveryEditIsStoredTrimmed) {
               "prompt. Sent only to Anthropic Claude when you enhance — never to us. For maximum "
               "security, set ANTHROPIC_API_KEY instead.");
 
-    QTest::keyClicks(edit, "k-1 ");
-    EXPECT_EQ(fixture_.keys().key(ProviderID::anthropic), std::optional<std::string>("sk-1"));
-    EXPECT_EQ(section().keyDraft().toStdString(), " sk-1 ");
+    // Each save seals under a fresh nonce, so an unchanged file means no save.
+    const auto fileBytes = [&] {
+        QFile file(QString::fromStdString(fixture_.keys().fileURL().string()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray saved = fileBytes();
+    QTest::keyClick(edit, Qt::Key_Return);
+    ViewTestState::processEvents();
+    EXPECT_EQ(fileBytes(), saved) << "nothing new to save";
 
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
-    EXPECT_EQ(fixture_.keys().key(ProviderID::anthropic), std::nullopt);
+    section().hide();
+    ASSERT_TRUE(ViewTestState::waitUntil([&] { return stored() == std::nullopt; }))
+        << "closing the window saves what was typed";
+    section().show();
     settle();
     EXPECT_EQ(section().badgeText().toStdString(), "ANTHROPIC_API_KEY");
     EXPECT_EQ(section().keyStatusSymbol().toStdString(), "terminal");
@@ -340,6 +355,89 @@ TEST_F(ProviderSectionTest, EveryEditIsStoredTrimmed) {
     state().sendObjectWillChange();
     settle();
     EXPECT_EQ(section().badgeText().toStdString(), "No key");
+}
+
+// Sealing and writing the key file waits on its lock, which another copy of the program may hold:
+// that wait is a worker's, and the window goes on answering meanwhile.
+TEST_F(ProviderSectionTest, TheKeyIsSavedOffTheMainThread) {
+    markCloudProvidersFetched();
+    state().setProviderID(ProviderID::groq);
+    settle();
+    QLineEdit* edit = section().keyField()->lineEdit();
+    QTest::keyClicks(edit, "gsk-1");
+    {
+        const FileLock otherCopy(fixture_.keys().fileURL().parent_path() / ".keys.enc.lock");
+        ASSERT_TRUE(otherCopy.held());
+        QTest::keyClick(edit, Qt::Key_Return);
+        ViewTestState::processEvents();
+        EXPECT_EQ(fixture_.keys().key(ProviderID::groq), std::nullopt) << "still waiting";
+    }
+    EXPECT_TRUE(
+        ViewTestState::waitUntil([&] { return fixture_.keys().key(ProviderID::groq) == "gsk-1"; }));
+}
+
+// A key typed for one provider is saved for that one when another is picked before editing
+// ended, not for the provider picked.
+TEST_F(ProviderSectionTest, AKeyTypedBeforeTheProviderChangesIsSavedForItsProvider) {
+    markCloudProvidersFetched();
+    fixture_.keys().setKey("sk-ant-stored", ProviderID::anthropic);
+    state().setProviderID(ProviderID::groq);
+    settle();
+    QTest::keyClicks(section().keyField()->lineEdit(), "gsk-typed");
+
+    section().providerPicker()->activated(
+        section().providerPicker()->findData(static_cast<int>(ProviderID::anthropic)));
+    settle();
+    EXPECT_TRUE(ViewTestState::waitUntil(
+        [&] { return fixture_.keys().key(ProviderID::groq) == "gsk-typed"; }));
+    EXPECT_EQ(fixture_.keys().key(ProviderID::anthropic), "sk-ant-stored");
+    EXPECT_EQ(section().keyField()->text().toStdString(), "sk-ant-stored");
+}
+
+TEST_F(ProviderSectionTest, AKeyWithCharactersNoKeyHasIsRefusedWithItsReason) {
+    markCloudProvidersFetched();
+    state().setProviderID(ProviderID::openAI);
+    settle();
+    QLineEdit* edit = section().keyField()->lineEdit();
+    EXPECT_FALSE(section().keyError()->isVisibleTo(&section()));
+
+    QTest::keyClicks(edit, "sk-ab cd");
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(section().keyError()->isVisibleTo(&section()));
+    EXPECT_EQ(section().keyError()->text().toStdString(),
+              "This key contains characters an API key never has.");
+    EXPECT_EQ(section().keyField()->text().toStdString(), "sk-ab cd") << "kept to be mended";
+    ViewTestState::processEvents();
+    EXPECT_EQ(fixture_.keys().key(ProviderID::openAI), std::nullopt);
+
+    edit->selectAll();
+    QTest::keyClicks(edit, "sk-abcd");
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(ViewTestState::waitUntil(
+        [&] { return fixture_.keys().key(ProviderID::openAI) == "sk-abcd"; }));
+    settle();
+    EXPECT_FALSE(section().keyError()->isVisibleTo(&section()));
+}
+
+// A key file sealed on another computer (a reinstall that kept the home folder, a backup) is
+// not "No key": the saved keys are there, and cannot be opened here.
+TEST_F(ProviderSectionTest, SavedKeysThatCannotBeOpenedAreSaidSo) {
+    markCloudProvidersFetched();
+    {
+        QFile file(QString::fromStdString(fixture_.keys().fileURL().string()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(64, '\x5a'));
+    }
+    state().setProviderID(ProviderID::anthropic);
+    settle();
+    EXPECT_EQ(section().badgeText().toStdString(), "Saved keys could not be opened");
+    EXPECT_EQ(section().badgeSymbol().toStdString(), "exclamationmark.triangle.fill");
+
+    setenv("ANTHROPIC_API_KEY", "sk-env", 1);
+    state().sendObjectWillChange();
+    settle();
+    EXPECT_EQ(section().badgeText().toStdString(), "ANTHROPIC_API_KEY") << "a key that works";
 }
 
 // Switching provider loads that provider's key; the show-key choice stays.
