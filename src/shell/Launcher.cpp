@@ -37,42 +37,74 @@ std::string executableDirectory() {
 } // namespace
 
 bool Launcher::requestsDiagnosticMode(int argc, char** argv) {
+    return !requestedDiagnosticMode(argc, argv).empty();
+}
+
+std::string_view Launcher::requestedDiagnosticMode(int argc, char** argv) {
     const char* selfTest = std::getenv("THRIM_SELFTEST");
     if (selfTest != nullptr && std::string_view(selfTest) == "1") {
-        return true;
+        return diagnosticFlags.front();
     }
-    for (int i = 1; i < argc; ++i) {
-        if (std::find(diagnosticFlags.begin(), diagnosticFlags.end(), argv[i]) !=
-            diagnosticFlags.end()) {
-            return true;
+    for (const std::string_view flag : diagnosticFlags) {
+        for (int i = 1; i < argc; ++i) {
+            if (flag == argv[i]) {
+                return flag;
+            }
         }
     }
-    return false;
+    return {};
 }
 
 int Launcher::main(int argc, char** argv, const char* module) {
-    // A copy that answers is running; one that does not yet (still starting, or gone) is left
-    // to the application's own single-instance check, which waits for it or takes its place.
-    if (!requestsDiagnosticMode(argc, argv) &&
-        InstanceAddress(InstanceAddress::runtimeDirectory()).sendReopen()) {
+    if (requestsDiagnosticMode(argc, argv)) {
+        return runApplication(argc, argv, module);
+    }
+    // A copy that answers is running; one that does not listen yet (still starting, or gone) is
+    // left to the application's own single-instance check, which waits for it or takes its
+    // place. One that takes the request and never answers is stopped or hung: starting another
+    // would leave the user with two, and telling the hung one nothing shows nothing.
+    switch (InstanceAddress(InstanceAddress::runtimeDirectory()).sendReopen()) {
+    case InstanceAddress::HandOver::answered:
         return 0;
+    case InstanceAddress::HandOver::unanswered:
+        reportUnansweredCopy(module);
+        return 1;
+    case InstanceAddress::HandOver::noCopy:
+        break;
     }
     return runApplication(argc, argv, module);
 }
 
-int Launcher::runApplication(int argc, char** argv, const char* module) {
+void Launcher::reportUnansweredCopy(const char* module) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(InstanceAddress::unansweredMessage.size()),
+                 InstanceAddress::unansweredMessage.data());
+    // The log lives in the application module; loading it costs only this launch, which ends.
+    void* handle = openModule(module);
+    const auto report = handle != nullptr
+                            ? reinterpret_cast<LogError>(::dlsym(handle, logErrorEntryPoint))
+                            : nullptr;
+    if (report != nullptr) {
+        report(std::string(InstanceAddress::unansweredMessage).c_str());
+    }
+}
+
+// Lazy binding leaves each library as binding-eager as it was built; the module itself is linked
+// to bind everything at load and to keep its relocations read-only afterwards. It stays loaded
+// until the process ends.
+void* Launcher::openModule(const char* module) {
     const std::string path = executableDirectory() + "/" + module;
-    // Lazy binding leaves each library as binding-eager as it was built; the module itself is
-    // linked to bind everything at load and to keep its relocations read-only afterwards. It
-    // stays loaded until the process ends.
-    void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    return ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+}
+
+int Launcher::runApplication(int argc, char** argv, const char* module) {
+    void* handle = openModule(module);
     if (handle == nullptr) {
         std::fprintf(stderr, "quorvane: cannot load the application: %s\n", ::dlerror());
         return 1;
     }
     const auto applicationMain = reinterpret_cast<ApplicationMain>(::dlsym(handle, entryPoint));
     if (applicationMain == nullptr) {
-        std::fprintf(stderr, "quorvane: %s has no entry point\n", path.c_str());
+        std::fprintf(stderr, "quorvane: %s has no entry point\n", module);
         return 1;
     }
     return applicationMain(argc, argv);

@@ -6,6 +6,8 @@
 // application module, which holds everything that needs Qt, and runs it.
 #pragma once
 
+#include <string_view>
+
 namespace quorvane {
 
 class Launcher {
@@ -13,16 +15,26 @@ public:
     // The function the application module exports under entryPoint.
     using ApplicationMain = int (*)(int argc, char** argv);
     static constexpr const char* entryPoint = "quorvane_application_main";
+    // The module's other export: writes one error line to the application's log.
+    using LogError = void (*)(const char* message);
+    static constexpr const char* logErrorEntryPoint = "quorvane_application_log_error";
 
     // Whether the launch asks for a diagnostic mode: one of the thirteen flags as a whole
     // argument, or THRIM_SELFTEST set to "1".
     static bool requestsDiagnosticMode(int argc, char** argv);
+    // The flag of the mode that runs (the first of the thirteen, in their order, that the
+    // arguments hold; "--selftest" for THRIM_SELFTEST=1); empty for a normal launch.
+    static std::string_view requestedDiagnosticMode(int argc, char** argv);
 
     // module is the application module's path, relative to the executable's folder.
     static int main(int argc, char** argv, const char* module);
 
 private:
     static int runApplication(int argc, char** argv, const char* module);
+    static void* openModule(const char* module);
+    // A running copy took the hand-over and never answered: says so on standard error and in
+    // the log.
+    static void reportUnansweredCopy(const char* module);
 };
 
 } // namespace quorvane

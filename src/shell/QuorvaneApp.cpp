@@ -5,6 +5,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/hotkey/HotkeyBackendSelector.h"
 #include "platform/pasteboard/QtPasteboard.h"
+#include "platform/sessionbus/SessionBusProbe.h"
 #include "platform/task/QtMainQueue.h"
 #include "platform/termination/TerminationSignals.h"
 #include "shell/AppDelegate.h"
@@ -20,11 +21,45 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 
 namespace quorvane {
+
+namespace {
+
+constexpr std::string_view noDisplayMessage =
+    "Quorvane needs a graphical session (no display found).";
+// Far longer than a bus that runs takes to answer, and short enough for a launch to wait.
+constexpr std::chrono::seconds busPatience{2};
+
+void reportError(std::string_view message) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+    Log::app().error("%s", std::string(message));
+}
+
+// Whether every platform in a QT_QPA_PLATFORM list ("xcb;wayland", "xcb:option") draws on a
+// display server, so that none of them can start without one.
+bool needsDisplayServer(const QByteArray& platforms) {
+    for (const QByteArray& entry : platforms.split(';')) {
+        const auto colon = entry.indexOf(':');
+        const QByteArray name = (colon < 0 ? entry : entry.left(colon)).trimmed();
+        if (!name.isEmpty() && name != "xcb" && !name.startsWith("wayland")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool displayServerNamed() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
 
 QuorvaneApp::QuorvaneApp()
     : mainQueue_(std::make_unique<QtMainQueue>())
@@ -43,7 +78,8 @@ QuorvaneApp::~QuorvaneApp() = default;
 
 int QuorvaneApp::main(int argc, char** argv) {
     // Read before QApplication takes its own options out of argv.
-    const bool diagnosticMode = Launcher::requestsDiagnosticMode(argc, argv);
+    const std::string_view mode = Launcher::requestedDiagnosticMode(argc, argv);
+    const bool diagnosticMode = !mode.empty();
     // Before any thread exists that could be the first to need it.
     OpenSslRuntime::initialise();
     // Before the first settings file is opened, so that one set aside is logged.
@@ -51,9 +87,19 @@ int QuorvaneApp::main(int argc, char** argv) {
     // The panel places itself under the mouse and stays above other windows, which a Wayland
     // client cannot do: it runs through XWayland wherever there is one, also where Qt's Wayland
     // plugin is installed. Only for this process; what it starts inherits nothing.
-    const bool choosePlatform = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    bool choosePlatform = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
     if (choosePlatform) {
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    }
+    // Without a display Qt would abort with advice about reinstalling. The diagnostic modes
+    // that open no window run anyway, on the platform that needs none.
+    if (needsDisplayServer(qgetenv("QT_QPA_PLATFORM")) && !displayServerNamed()) {
+        if (!diagnosticMode || mode == "--showcase") {
+            reportError(noDisplayMessage);
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        choosePlatform = true;
     }
     // Both warm-ups read the environment, so nothing may change it while they run. Connecting to
     // the display takes a startup notification's id out of it; with one given, Qt loads the font
@@ -61,6 +107,15 @@ int QuorvaneApp::main(int argc, char** argv) {
     std::optional<StartUpWarmUp> fonts;
     if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID")) {
         fonts.emplace(&StartUpWarmUp::loadFontConfiguration);
+    }
+    // Bounded, and before Qt connects to the bus from this thread without a bound.
+    if (SessionBusProbe::check(busPatience) == SessionBusProbe::Answer::silent) {
+        // Nothing else may read the environment while it changes.
+        if (fonts) {
+            fonts->wait();
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", SessionBusProbe::noBusAddress);
+        Log::app().error("The session bus does not answer; running without it");
     }
     QApplication application(argc, argv);
     // Before anything lays out text.
@@ -95,7 +150,7 @@ int QuorvaneApp::main(int argc, char** argv) {
         case SingleInstance::Role::handedOver:
             return 0;
         case SingleInstance::Role::unreachable:
-            std::fprintf(stderr, "quorvane: another copy is running but does not answer\n");
+            reportError(InstanceAddress::unansweredMessage);
             return 1;
         case SingleInstance::Role::primary:
             break;
@@ -104,7 +159,16 @@ int QuorvaneApp::main(int argc, char** argv) {
 
     QuorvaneApp app;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app.appDelegate(),
-                     [&app] { app.appDelegate().terminate(); });
+                     [&app, diagnosticMode](int signalNumber) {
+                         if (!diagnosticMode) {
+                             app.appDelegate().terminate();
+                             return;
+                         }
+                         // A run that was stopped did not succeed: a script reads the status
+                         // as a shell reports a process a signal ended, and no report follows.
+                         app.appDelegate().applicationWillTerminate();
+                         QCoreApplication::exit(128 + signalNumber);
+                     });
     if (instance) {
         QObject::connect(instance.get(), &SingleInstance::reopenRequested, &app.appDelegate(),
                          [&app] { app.appDelegate().handleReopen(); });
@@ -122,4 +186,12 @@ extern "C" __attribute__((visibility("default"))) int quorvane_application_main(
     static_assert(
         std::is_same_v<decltype(&quorvane_application_main), quorvane::Launcher::ApplicationMain>);
     return quorvane::QuorvaneApp::main(argc, argv);
+}
+
+// Lets a launch that ends before the application runs write to the application's log.
+extern "C" __attribute__((visibility("default"))) void
+quorvane_application_log_error(const char* message) {
+    static_assert(
+        std::is_same_v<decltype(&quorvane_application_log_error), quorvane::Launcher::LogError>);
+    quorvane::Log::app().error("%s", std::string(message));
 }

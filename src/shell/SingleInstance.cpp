@@ -21,41 +21,34 @@ namespace quorvane {
 
 namespace {
 
-// The lock and the socket live only in a folder of this user's alone: in one that another user
-// owns, or that is a link to elsewhere, they could take the lock away or put a socket of their own
-// in its place. Such a folder is not used; this copy keeps its lock in a private folder of its
-// own, which later launches cannot find.
-std::string privateDirectory(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
-    if (::lstat(name.constData(), &status) != 0) {
-        // The fallback under the temporary directory is made on first use, for this user alone.
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        ::mkdir(name.constData(), S_IRWXU);
-        if (::lstat(name.constData(), &status) != 0) {
-            status = {};
-        }
-    }
-    if (S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()) {
-        if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-            ::chmod(name.constData(), S_IRWXU);
-        }
-        return path.toStdString();
-    }
-    QByteArray own = QFile::encodeName(QDir::tempPath() + QStringLiteral("/quorvane-XXXXXX"));
-    if (::mkdtemp(own.data()) == nullptr) {
-        own.clear();
-    }
-    Log::app().error("SingleInstance: %s is not a folder of this user's own; the lock is kept in "
-                     "%s instead, where later launches cannot find this copy",
-                     path.toStdString(), own.toStdString());
-    return own.toStdString();
-}
-
+// The lock and the socket live only in a private folder of this user's: in one that another
+// user owns, that others may enter, or that is a link to elsewhere, they could take the lock away
+// or put a socket of their own in its place. Such a folder is not used, and not changed either:
+// the lock goes to the one fixed folder that every launch of this user looks in
+// (InstanceAddress::runtimeDirectory() does the same choice). Empty when that one is not
+// usable either.
 std::string resolvedDirectory(const QString& directory) {
-    return privateDirectory(directory.isEmpty()
-                                ? QString::fromStdString(InstanceAddress::runtimeDirectory())
-                                : directory);
+    std::string wanted = directory.toStdString();
+    if (wanted.empty()) {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        wanted = runtime != nullptr && runtime[0] == '/' ? runtime : "";
+    }
+    const std::string fallback = InstanceAddress::fallbackDirectory();
+    if (!wanted.empty() && wanted != fallback) {
+        if (InstanceAddress::isPrivateFolder(wanted)) {
+            return wanted;
+        }
+        Log::app().error("SingleInstance: %s is not a private folder of this user's own; the "
+                         "lock and the socket are kept in %s instead",
+                         wanted, fallback);
+    }
+    if (const auto error = InstanceAddress::preparePrivateFolder(fallback)) {
+        Log::app().error("SingleInstance: cannot keep the lock in %s (%s); later launches will "
+                         "not find this copy",
+                         fallback, error.message());
+        return {};
+    }
+    return fallback;
 }
 
 // A later launch sends one short line; a client that sends more than this without ending a line
@@ -81,6 +74,10 @@ SingleInstance::SingleInstance(QString directory, QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Role SingleInstance::acquire(std::chrono::milliseconds patience) {
+    if (address_.directory().empty()) {
+        // Nowhere to keep the lock: this copy still runs, alone as far as it can tell.
+        return Role::primary;
+    }
     // tryLock removes a lock whose process is gone before taking it.
     if (lock_.tryLock(0)) {
         return becomePrimary();
@@ -91,10 +88,20 @@ SingleInstance::Role SingleInstance::acquire(std::chrono::milliseconds patience)
                          address_.lockFilePath(), static_cast<int>(lock_.error()));
         return becomePrimary();
     }
-    if (takeUnreadableLock()) {
-        return becomePrimary();
+    if (!lockNamesHolder()) {
+        switch (address_.sendReopen()) {
+        case InstanceAddress::HandOver::answered:
+            return Role::handedOver;
+        case InstanceAddress::HandOver::unanswered:
+            return Role::unreachable;
+        case InstanceAddress::HandOver::noCopy:
+            if (replaceUnreadableLock()) {
+                return becomePrimary();
+            }
+            break;
+        }
     }
-    return sendReopen(patience) ? Role::handedOver : Role::unreachable;
+    return handOver(patience);
 }
 
 SingleInstance::Role SingleInstance::becomePrimary() {
@@ -104,15 +111,17 @@ SingleInstance::Role SingleInstance::becomePrimary() {
 
 // A copy writes the lock whole as it takes it, so one that names no holder (empty, or not in
 // the lock's format) was left by something else, and the holder check of tryLock can never
-// clear it. With no copy answering either, it is replaced. A copy that holds it keeps the file
-// locked, from before it writes it to its end, and then the removal fails.
-bool SingleInstance::takeUnreadableLock() {
+// clear it.
+bool SingleInstance::lockNamesHolder() const {
     qint64 pid = 0;
     QString host;
     QString application;
-    if (lock_.getLockInfo(&pid, &host, &application) || address_.sendReopen()) {
-        return false;
-    }
+    return lock_.getLockInfo(&pid, &host, &application);
+}
+
+// With no copy answering either, a lock that names no holder is replaced. A copy that holds it
+// keeps the file locked, from before it writes it to its end, and then the removal fails.
+bool SingleInstance::replaceUnreadableLock() {
     if (!lock_.removeStaleLockFile() || !lock_.tryLock(0)) {
         return false;
     }
@@ -167,6 +176,10 @@ bool SingleInstance::readClient(Client& client) {
                             InstanceAddress::reopenMessage;
         client.pending.erase(0, lineEnd + 1);
         if (reopen) {
+            // The launch waits for this to know that the copy it reached runs; a launch that
+            // left already costs nothing but the failed write.
+            client.connection.writeAll(InstanceAddress::acknowledgement,
+                                       std::chrono::milliseconds(100));
             emit reopenRequested();
         }
     }
@@ -174,17 +187,22 @@ bool SingleInstance::readClient(Client& client) {
            client.pending.size() <= longestLine;
 }
 
-bool SingleInstance::sendReopen(std::chrono::milliseconds patience) const {
+SingleInstance::Role SingleInstance::handOver(std::chrono::milliseconds patience) const {
     // The first copy may hold the lock a moment before it listens; keep trying until patience
-    // runs out.
+    // runs out. One that takes the request but does not answer is stopped or hung.
     const QDeadlineTimer deadline(patience);
     do {
-        if (address_.sendReopen()) {
-            return true;
+        switch (address_.sendReopen()) {
+        case InstanceAddress::HandOver::answered:
+            return Role::handedOver;
+        case InstanceAddress::HandOver::unanswered:
+            return Role::unreachable;
+        case InstanceAddress::HandOver::noCopy:
+            break;
         }
         QThread::msleep(50);
     } while (!deadline.hasExpired());
-    return false;
+    return Role::unreachable;
 }
 
 } // namespace quorvane

@@ -26,11 +26,13 @@ public:
         primary,
         // Another copy runs and was told to reopen.
         handedOver,
-        // Another copy holds the lock but could not be reached.
+        // Another copy holds the lock but could not be reached, or took the request and did not
+        // answer it.
         unreachable,
     };
 
-    // directory defaults to the user's runtime directory (InstanceAddress::runtimeDirectory()).
+    // directory defaults to the user's runtime directory (InstanceAddress::runtimeDirectory());
+    // one that is not a private folder of this user's is replaced by the same fixed folder.
     explicit SingleInstance(QString directory = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -47,12 +49,13 @@ private:
     struct Client;
 
     Role becomePrimary();
-    bool takeUnreadableLock();
+    bool lockNamesHolder() const;
+    bool replaceUnreadableLock();
     bool listen();
     void acceptClients();
     void watch(LocalSocketConnection connection);
     bool readClient(Client& client);
-    bool sendReopen(std::chrono::milliseconds patience) const;
+    Role handOver(std::chrono::milliseconds patience) const;
 
     InstanceAddress address_;
     QLockFile lock_;

@@ -35,8 +35,22 @@ protected:
         directory = root.path();
         if (folder() == Folder::tooLong) {
             directory += "/" + QString(120, 'd');
-            ASSERT_TRUE(QDir().mkpath(directory));
+            ASSERT_TRUE(QDir().mkdir(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner));
         }
+    }
+
+    // A later launch, which runs in a process of its own: here on a thread of its own, so that
+    // this thread's event loop lets the first copy answer it.
+    static SingleInstance::Role launch(const QString& directory,
+                                       std::chrono::milliseconds patience) {
+        auto acquiring = std::async(std::launch::async, [&] {
+            SingleInstance later(directory);
+            return later.acquire(patience);
+        });
+        test::ViewTestState::waitUntil(
+            [&] { return acquiring.wait_for(0s) == std::future_status::ready; });
+        return acquiring.get();
     }
 
     virtual Folder folder() const { return GetParam(); }
@@ -75,11 +89,9 @@ TEST_P(SingleInstanceTest, LaterLaunchHandsReopenToTheFirst) {
     ASSERT_EQ(first.acquire(), SingleInstance::Role::primary);
     countReopens(first);
 
-    SingleInstance second(directory);
-    EXPECT_EQ(second.acquire(1s), SingleInstance::Role::handedOver);
+    EXPECT_EQ(launch(directory, 1s), SingleInstance::Role::handedOver);
     EXPECT_TRUE(test::ViewTestState::waitUntil([&] { return reopens == 1; }));
-    SingleInstance third(directory);
-    EXPECT_EQ(third.acquire(1s), SingleInstance::Role::handedOver);
+    EXPECT_EQ(launch(directory, 1s), SingleInstance::Role::handedOver);
     EXPECT_TRUE(test::ViewTestState::waitUntil([&] { return reopens == 2; }));
 }
 
@@ -115,8 +127,7 @@ TEST_F(SingleInstanceClientTest, EndlessLineIsDropped) {
     }
     EXPECT_TRUE(dropped);
 
-    SingleInstance second(directory);
-    EXPECT_EQ(second.acquire(1s), SingleInstance::Role::handedOver);
+    EXPECT_EQ(launch(directory, 1s), SingleInstance::Role::handedOver);
     EXPECT_TRUE(test::ViewTestState::waitUntil([&] { return reopens == 1; }));
 }
 
@@ -136,38 +147,89 @@ TEST_F(SingleInstanceClientTest, SocketFileIsForTheUserAlone) {
     EXPECT_FALSE(socket.permissions() & others);
 }
 
-// Another user's folder, or a link, could hand them the lock or the socket's name: the copy keeps
-// out of it. A folder of ours that others may enter is closed to them.
-TEST_F(SingleInstanceClientTest, KeepsItsLockOnlyInAFolderOfTheUsersOwn) {
+// Another user's folder, a link, or a folder others may enter could hand them the lock or the
+// socket's name: the copy keeps out of it, leaves it as it is, and keeps its lock in the one
+// fixed private folder that every later launch looks in too.
+TEST_F(SingleInstanceClientTest, KeepsItsLockOnlyInAPrivateFolderOfTheUsersOwn) {
     const QString foreign = directory + "/foreign";
     const QString link = directory + "/link";
-    ASSERT_TRUE(QDir().mkpath(foreign));
+    const QString open = directory + "/open";
+    const QString shared = directory + "/shared";
+    for (const QString& folder : {foreign, open, shared}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
     ASSERT_TRUE(QFile::link(foreign, link));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
     const bool root = ::geteuid() == 0;
     if (root) {
         ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
     }
-    for (const QString& refused : root ? QStringList{foreign, link} : QStringList{link}) {
+    const auto modeOf = [](const QString& path) {
+        struct stat status {};
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        return status.st_mode & 07777;
+    };
+    const std::string fallback = InstanceAddress::fallbackDirectory();
+    for (const QString& refused :
+         root ? QStringList{foreign, link, open, shared} : QStringList{link, open, shared}) {
+        SCOPED_TRACE(refused.toStdString());
+        const auto modeBefore = modeOf(refused);
         test::LogCapture log;
         SingleInstance instance(refused);
-        ASSERT_EQ(instance.acquire(), SingleInstance::Role::primary) << refused.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(refused + "/quorvane.lock")) << refused.toStdString();
-        EXPECT_NE(instance.address().directory(), refused.toStdString());
-        const auto messages = log.messages("app");
-        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const auto& message) {
-            return message.find("is not a folder of this user's own") != std::string::npos;
-        })) << testing::PrintToString(messages);
+        ASSERT_EQ(instance.acquire(), SingleInstance::Role::primary);
+        EXPECT_FALSE(QFileInfo::exists(refused + "/quorvane.lock"));
+        EXPECT_EQ(modeOf(refused), modeBefore) << "a folder of another's making keeps its mode";
+        EXPECT_EQ(instance.address().directory(), fallback);
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(fallback) + "/quorvane.lock"));
+        EXPECT_EQ(modeOf(QString::fromStdString(fallback)), 0700u);
+        EXPECT_EQ(log.messages("app"),
+                  std::vector<std::string>{"SingleInstance: " + refused.toStdString() +
+                                           " is not a private folder of this user's own; the "
+                                           "lock and the socket are kept in " +
+                                           fallback + " instead"});
+        EXPECT_EQ(launch(refused, 1s), SingleInstance::Role::handedOver)
+            << "a later launch finds the copy";
     }
+}
 
-    const QString open = directory + "/open";
-    ASSERT_TRUE(QDir().mkpath(open));
-    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
-    SingleInstance instance(open);
-    ASSERT_EQ(instance.acquire(), SingleInstance::Role::primary);
-    EXPECT_TRUE(QFileInfo::exists(open + "/quorvane.lock"));
+// The fixed folder itself may have been made by someone else first: it is used only when it is
+// this user's own and private, and never changed.
+TEST_F(SingleInstanceClientTest, AFixedFolderThatIsNotPrivateIsNotUsed) {
+    const QString fallback = QString::fromStdString(InstanceAddress::fallbackDirectory());
+    QDir(fallback).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(fallback));
+    ASSERT_EQ(::chmod(QFile::encodeName(fallback).constData(), 0777), 0);
+    test::LogCapture log;
+
+    SingleInstance instance(directory + "/absent");
+    EXPECT_EQ(instance.acquire(), SingleInstance::Role::primary) << "runs, alone";
+    EXPECT_FALSE(QFileInfo::exists(fallback + "/quorvane.lock"));
     struct stat status {};
-    ASSERT_EQ(::stat(QFile::encodeName(open).constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(fallback).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0777u);
+    const auto messages = log.messages("app");
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "SingleInstance: cannot keep the lock in " + fallback.toStdString() +
+                                   " (Permission denied); later launches will not find this copy");
+    QDir(fallback).removeRecursively();
+}
+
+// A copy that is stopped (SIGSTOP, a debugger) or hung still has its connection taken by the
+// kernel and its line buffered: without its answer, the later launch must not take it for
+// running.
+TEST_F(SingleInstanceClientTest, ACopyThatTakesTheRequestButNeverAnswersIsUnreachable) {
+    SingleInstance first(directory);
+    ASSERT_EQ(first.acquire(), SingleInstance::Role::primary);
+    countReopens(first);
+
+    // Nothing runs this thread's event loop meanwhile: the first copy is as good as stopped.
+    const auto start = std::chrono::steady_clock::now();
+    SingleInstance second(directory);
+    EXPECT_EQ(second.acquire(1s), SingleInstance::Role::unreachable);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, InstanceAddress::answerPatience)
+        << "waited for an answer";
+    EXPECT_EQ(reopens, 0);
 }
 
 TEST_P(SingleInstanceTest, LockAndSocketLeftByACrashedRunAreCleared) {
@@ -194,8 +256,7 @@ TEST_P(SingleInstanceTest, LockAndSocketLeftByACrashedRunAreCleared) {
     SingleInstance next(directory);
     ASSERT_EQ(next.acquire(), SingleInstance::Role::primary);
     countReopens(next);
-    SingleInstance later(directory);
-    EXPECT_EQ(later.acquire(1s), SingleInstance::Role::handedOver);
+    EXPECT_EQ(launch(directory, 1s), SingleInstance::Role::handedOver);
     EXPECT_TRUE(test::ViewTestState::waitUntil([&] { return reopens == 1; }));
 }
 
@@ -232,8 +293,7 @@ TEST_P(SingleInstanceTest, UnreadableLockThatNobodyAnswersForIsTaken) {
         SingleInstance first(directory);
         ASSERT_EQ(first.acquire(300ms), SingleInstance::Role::primary);
         countReopens(first);
-        SingleInstance second(directory);
-        EXPECT_EQ(second.acquire(1s), SingleInstance::Role::handedOver);
+        EXPECT_EQ(launch(directory, 1s), SingleInstance::Role::handedOver);
         EXPECT_TRUE(test::ViewTestState::waitUntil([&] { return reopens == 1; }));
     }
 }

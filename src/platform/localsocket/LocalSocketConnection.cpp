@@ -94,6 +94,41 @@ bool LocalSocketConnection::writeAll(std::string_view data,
     return true;
 }
 
+LocalSocketConnection::Line LocalSocketConnection::readLine(std::chrono::milliseconds timeout,
+                                                            std::size_t longest) const {
+    const auto deadline = Clock::now() + timeout;
+    std::string received;
+    for (;;) {
+        // One byte at a time: whatever follows the line stays for the next reader.
+        char byte = 0;
+        const auto count = ::recv(descriptor_, &byte, 1, 0);
+        if (count == 1) {
+            received += byte;
+            if (byte == '\n') {
+                return {std::move(received), false};
+            }
+            if (received.size() >= longest) {
+                return {};
+            }
+            continue;
+        }
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count == 0 || errno != EAGAIN) {
+            return {};
+        }
+        pollfd readable{.fd = descriptor_, .events = POLLIN, .revents = 0};
+        const int ready = ::poll(&readable, 1, millisecondsLeft(deadline));
+        if (ready == 0) {
+            return {std::nullopt, true};
+        }
+        if (ready < 0 && errno != EINTR) {
+            return {};
+        }
+    }
+}
+
 LocalSocketConnection::ReadStatus LocalSocketConnection::readAvailable(std::string& into) const {
     std::array<char, 512> chunk{};
     for (std::size_t taken = 0; taken < maximumReadSize;) {

@@ -51,6 +51,17 @@ public:
     // is left stays waiting, and the descriptor stays readable.
     ReadStatus readAvailable(std::string& into) const;
 
+    struct Line {
+        // The line with its line feed; nothing unless a whole line of at most `longest` bytes
+        // came in time.
+        std::optional<std::string> text;
+        // Nothing came because the time ran out, not because the peer closed or failed.
+        bool timedOut = false;
+    };
+    // Waits until one line (up to and with its line feed) has come, the peer closes its end, or
+    // timeout passes.
+    Line readLine(std::chrono::milliseconds timeout, std::size_t longest = 256) const;
+
     int descriptor() const { return descriptor_; }
 
 private:

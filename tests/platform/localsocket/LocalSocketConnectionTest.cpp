@@ -130,5 +130,38 @@ TEST(LocalSocketConnectionTest, WriteWaitingForRoomSurvivesASignal) {
     EXPECT_EQ(received.size(), buffered.size() + message.size());
 }
 
+// A later launch reads the running copy's one-line answer: a line, a peer that closed, or
+// silence until the time ran out, each told apart.
+TEST(LocalSocketConnectionTest, ReadingALineTellsALineFromAClosedPeerFromSilence) {
+    {
+        auto [writer, reader] = connectedPair();
+        ASSERT_TRUE(writer.writeAll("ok\nmore", 1s));
+        const auto line = reader.readLine(1s);
+        EXPECT_EQ(line.text, "ok\n");
+        std::string rest;
+        reader.readAvailable(rest);
+        EXPECT_EQ(rest, "more") << "what follows the line stays";
+    }
+    {
+        auto [writer, reader] = connectedPair();
+        ASSERT_TRUE(writer.writeAll("no line end", 1s));
+        { const auto closed = std::move(writer); }
+        const auto line = reader.readLine(5s);
+        EXPECT_EQ(line.text, std::nullopt);
+        EXPECT_FALSE(line.timedOut);
+    }
+    {
+        auto [writer, reader] = connectedPair();
+        ASSERT_TRUE(writer.writeAll(std::string(300, 'x'), 1s));
+        EXPECT_EQ(reader.readLine(1s, 256).text, std::nullopt) << "no line that long";
+    }
+    auto [writer, reader] = connectedPair();
+    const auto start = std::chrono::steady_clock::now();
+    const auto line = reader.readLine(200ms);
+    EXPECT_EQ(line.text, std::nullopt);
+    EXPECT_TRUE(line.timedOut);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 190ms) << "waited";
+}
+
 } // namespace
 } // namespace quorvane

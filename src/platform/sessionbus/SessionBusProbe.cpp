@@ -1,0 +1,158 @@
+#include "platform/sessionbus/SessionBusProbe.h"
+
+#include "platform/localsocket/LocalSocketConnection.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace quorvane::SessionBusProbe {
+
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::optional<std::string> unescaped(std::string_view value) {
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '%') {
+            out += value[i];
+            continue;
+        }
+        if (i + 2 >= value.size()) {
+            return std::nullopt;
+        }
+        const int high = hexDigit(value[i + 1]);
+        const int low = hexDigit(value[i + 2]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::string_view::npos;
+         start = end + 1) {
+        parts.push_back(text.substr(start, end - start));
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// The socket one "unix:" entry names; nothing for an entry of another kind or one that names
+// no socket a client connects to.
+std::optional<SocketAddress> unixSocket(std::string_view entry,
+                                        const std::string& runtimeDirectory) {
+    constexpr std::string_view unixPrefix = "unix:";
+    if (!entry.starts_with(unixPrefix)) {
+        return std::nullopt;
+    }
+    for (const auto pair : split(entry.substr(unixPrefix.size()), ',')) {
+        const auto equals = pair.find('=');
+        if (equals == std::string_view::npos) {
+            continue;
+        }
+        const auto key = pair.substr(0, equals);
+        const auto value = unescaped(pair.substr(equals + 1));
+        if (!value) {
+            return std::nullopt;
+        }
+        if (key == "path") {
+            return SocketAddress::forPath(*value).address;
+        }
+        if (key == "abstract") {
+            return SocketAddress::abstract(*value).address;
+        }
+        if (key == "runtime" && *value == "yes" && !runtimeDirectory.empty()) {
+            return SocketAddress::forPath(runtimeDirectory + "/bus").address;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string authenticationLine() {
+    // EXTERNAL, with this user's id as decimal text, hex-encoded.
+    const std::string uid = std::to_string(::geteuid());
+    std::string line("\0AUTH EXTERNAL ", 15);
+    for (const char digit : uid) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(digit));
+        line += hex;
+    }
+    return line + "\r\n";
+}
+
+} // namespace
+
+std::optional<std::vector<SocketAddress>> localSockets(std::string_view addresses,
+                                                       const std::string& runtimeDirectory) {
+    std::vector<SocketAddress> sockets;
+    for (const auto entry : split(addresses, ';')) {
+        if (entry.empty()) {
+            continue;
+        }
+        auto socket = unixSocket(entry, runtimeDirectory);
+        if (!socket) {
+            return std::nullopt;
+        }
+        sockets.push_back(*socket);
+    }
+    return sockets;
+}
+
+Answer check(std::chrono::milliseconds patience) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string runtimeDirectory = runtime != nullptr && runtime[0] == '/' ? runtime : "";
+    const char* variable = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    std::string addresses = variable != nullptr ? variable : "";
+    if (addresses.empty()) {
+        // The D-Bus library's own choice when the variable is not set, if it is there.
+        struct stat status {};
+        const std::string bus = runtimeDirectory + "/bus";
+        if (runtimeDirectory.empty() || ::stat(bus.c_str(), &status) != 0 ||
+            !S_ISSOCK(status.st_mode)) {
+            return Answer::unknown;
+        }
+        addresses = "unix:path=" + bus;
+    }
+    const auto sockets = localSockets(addresses, runtimeDirectory);
+    if (!sockets) {
+        return Answer::unknown;
+    }
+    for (const auto& socket : *sockets) {
+        const auto connection = LocalSocketConnection::connect(socket);
+        if (!connection) {
+            continue;
+        }
+        // The line is a few bytes, which a socket's buffer takes whether anyone reads or not.
+        if (!connection->writeAll(authenticationLine(), patience)) {
+            return Answer::unknown;
+        }
+        const auto answer = connection->readLine(patience);
+        if (answer.text) {
+            return Answer::answered;
+        }
+        return answer.timedOut ? Answer::silent : Answer::unknown;
+    }
+    return sockets->empty() ? Answer::unknown : Answer::absent;
+}
+
+} // namespace quorvane::SessionBusProbe
