@@ -94,6 +94,20 @@ bool LocalSocketConnection::writeAll(std::string_view data,
     return true;
 }
 
+bool LocalSocketConnection::waitReadable(std::chrono::milliseconds timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        pollfd readable{.fd = descriptor_, .events = POLLIN, .revents = 0};
+        const int ready = ::poll(&readable, 1, millisecondsLeft(deadline));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+}
+
 LocalSocketConnection::Line LocalSocketConnection::readLine(std::chrono::milliseconds timeout,
                                                             std::size_t longest) const {
     const auto deadline = Clock::now() + timeout;

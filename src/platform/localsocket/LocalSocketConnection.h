@@ -51,6 +51,10 @@ public:
     // is left stays waiting, and the descriptor stays readable.
     ReadStatus readAvailable(std::string& into) const;
 
+    // Waits until something can be read, or the peer closed its end; false when timeout passed
+    // first.
+    bool waitReadable(std::chrono::milliseconds timeout) const;
+
     struct Line {
         // The line with its line feed; nothing unless a whole line of at most `longest` bytes
         // came in time.

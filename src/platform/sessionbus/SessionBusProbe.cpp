@@ -5,12 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 namespace quorvane::SessionBusProbe {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') {
@@ -100,6 +104,65 @@ std::string authenticationLine() {
     return line + "\r\n";
 }
 
+void appendUint32(std::string& bytes, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes += static_cast<char>((value >> shift) & 0xFF);
+    }
+}
+
+// The call every client makes first once authenticated, org.freedesktop.DBus.Hello, in the
+// protocol's little-endian form: a header with its four fields and no body.
+std::string helloMessage() {
+    std::string fields;
+    const auto field = [&](char code, char type, std::string_view value) {
+        // The array of fields starts at offset 16, so alignment within it is alignment overall.
+        fields.resize((fields.size() + 7) / 8 * 8, '\0');
+        fields += code;
+        fields += std::string("\x01", 1) + type + '\0';
+        appendUint32(fields, static_cast<std::uint32_t>(value.size()));
+        fields += value;
+        fields += '\0';
+    };
+    field(1, 'o', "/org/freedesktop/DBus");
+    field(6, 's', "org.freedesktop.DBus");
+    field(2, 's', "org.freedesktop.DBus");
+    field(3, 's', "Hello");
+    std::string message("l\x01\x00\x01", 4);
+    appendUint32(message, 0); // body length
+    appendUint32(message, 1); // serial
+    appendUint32(message, static_cast<std::uint32_t>(fields.size()));
+    message += fields;
+    message.resize((message.size() + 7) / 8 * 8, '\0');
+    return message;
+}
+
+std::chrono::milliseconds left(Clock::time_point deadline) {
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                    std::chrono::milliseconds(0));
+}
+
+// What a client does before it can use the bus: authenticate, then say Hello. Silent when an
+// answer does not come in time.
+Answer converse(const LocalSocketConnection& connection, std::chrono::milliseconds patience) {
+    const auto deadline = Clock::now() + patience;
+    // A few bytes, which a socket's buffer takes whether anyone reads or not.
+    if (!connection.writeAll(authenticationLine(), patience)) {
+        return Answer::unknown;
+    }
+    const auto answer = connection.readLine(left(deadline));
+    if (!answer.text) {
+        return answer.timedOut ? Answer::silent : Answer::unknown;
+    }
+    if (!answer.text->starts_with("OK ")) {
+        // Refused: a client gives up at once too.
+        return Answer::answered;
+    }
+    if (!connection.writeAll("BEGIN\r\n" + helloMessage(), left(deadline))) {
+        return Answer::unknown;
+    }
+    return connection.waitReadable(left(deadline)) ? Answer::answered : Answer::silent;
+}
+
 } // namespace
 
 std::optional<std::vector<SocketAddress>> localSockets(std::string_view addresses,
@@ -142,15 +205,7 @@ Answer check(std::chrono::milliseconds patience) {
         if (!connection) {
             continue;
         }
-        // The line is a few bytes, which a socket's buffer takes whether anyone reads or not.
-        if (!connection->writeAll(authenticationLine(), patience)) {
-            return Answer::unknown;
-        }
-        const auto answer = connection->readLine(patience);
-        if (answer.text) {
-            return Answer::answered;
-        }
-        return answer.timedOut ? Answer::silent : Answer::unknown;
+        return converse(*connection, patience);
     }
     return sockets->empty() ? Answer::unknown : Answer::absent;
 }

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -58,48 +60,58 @@ protected:
     }
 };
 
-// A bus that takes the connection and never answers is told apart from one that answers and
-// from none at all, and the wait for it is bounded.
+// A bus that takes the connection and never answers, or answers the authentication and not
+// the Hello that follows, is told apart from one that answers and from none at all, and the
+// wait for it is bounded.
 TEST_F(SessionBusProbeCheckTest, TellsASilentBusFromAnAnsweringOneAndFromNone) {
     LocalSocketServer silent;
-    const auto silentAddress = SocketAddress::forPath(socketPath("silent-bus"));
-    ASSERT_FALSE(silent.listen(*silentAddress.address));
+    ASSERT_FALSE(silent.listen(*SocketAddress::forPath(socketPath("silent-bus")).address));
     {
         const test::ScopedEnvironmentVariable bus("DBUS_SESSION_BUS_ADDRESS",
                                                   "unix:path=" + socketPath("silent-bus"));
         EXPECT_EQ(SessionBusProbe::check(300ms), Answer::silent);
     }
 
-    LocalSocketServer answering;
-    const auto answeringAddress = SocketAddress::forPath(socketPath("answering-bus"));
-    ASSERT_FALSE(answering.listen(*answeringAddress.address));
-    std::jthread daemon([&](std::stop_token stop) {
+    // A daemon that answers the authentication, and the Hello only when asked to.
+    LocalSocketServer daemon;
+    ASSERT_FALSE(daemon.listen(*SocketAddress::forPath(socketPath("daemon-bus")).address));
+    std::atomic<bool> answerHello = true;
+    std::jthread serving([&](std::stop_token stop) {
+        std::vector<LocalSocketConnection> kept;
         while (!stop.stop_requested()) {
-            for (auto& connection : answering.acceptWaiting()) {
-                std::string request;
-                while (request.find("\r\n") == std::string::npos) {
-                    connection.readAvailable(request);
-                }
-                EXPECT_EQ(request.substr(0, 15), std::string("\0AUTH EXTERNAL ", 15));
+            for (auto& connection : daemon.acceptWaiting()) {
+                const auto request = connection.readLine(5s);
+                ASSERT_TRUE(request.text);
+                EXPECT_EQ(request.text->substr(0, 15), std::string("\0AUTH EXTERNAL ", 15));
                 connection.writeAll("OK 1234deadbeef\r\n", 1s);
+                EXPECT_EQ(connection.readLine(5s).text, "BEGIN\r\n");
+                if (answerHello) {
+                    connection.writeAll("l\x02", 1s);
+                }
+                kept.push_back(std::move(connection));
             }
             std::this_thread::sleep_for(1ms);
         }
     });
+    const auto daemonAt = [&](const std::string& addresses) {
+        return test::ScopedEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS", addresses);
+    };
     {
-        const test::ScopedEnvironmentVariable bus(
-            "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socketPath("absent-bus") +
-                                            ";unix:path=" + socketPath("answering-bus"));
+        const auto bus = daemonAt("unix:path=" + socketPath("absent-bus") +
+                                  ";unix:path=" + socketPath("daemon-bus"));
         EXPECT_EQ(SessionBusProbe::check(5s), Answer::answered);
     }
+    answerHello = false;
     {
-        const test::ScopedEnvironmentVariable bus("DBUS_SESSION_BUS_ADDRESS",
-                                                  "unix:path=" + socketPath("absent-bus"));
+        const auto bus = daemonAt("unix:path=" + socketPath("daemon-bus"));
+        EXPECT_EQ(SessionBusProbe::check(300ms), Answer::silent);
+    }
+    {
+        const auto bus = daemonAt("unix:path=" + socketPath("absent-bus"));
         EXPECT_EQ(SessionBusProbe::check(5s), Answer::absent);
     }
     {
-        const test::ScopedEnvironmentVariable bus("DBUS_SESSION_BUS_ADDRESS",
-                                                  "tcp:host=127.0.0.1,port=9");
+        const auto bus = daemonAt("tcp:host=127.0.0.1,port=9");
         EXPECT_EQ(SessionBusProbe::check(5s), Answer::unknown);
     }
 }
