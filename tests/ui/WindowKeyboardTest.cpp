@@ -128,7 +128,8 @@ const std::vector<WindowCase>& windowCases() {
         {"PanelHistory",
          [](auto& f, auto& w) -> QWidget& {
              return panelWith(f, w, [](AppState& s) {
-                 s.setHistory({item("Write a launch post"), item("refactor the parser")});
+                 // Stored: the panel shows the history as stored when it opens.
+                 s.historyStore().save({item("Write a launch post"), item("refactor the parser")});
                  s.setShowHistory(true);
              });
          },
