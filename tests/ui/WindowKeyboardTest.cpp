@@ -532,5 +532,43 @@ TEST(WindowKeyboardNamesTest, TheEditorsAndThePanelWindowAreNamed) {
     EXPECT_EQ(editor()->text(QAccessible::Name), QStringLiteral("Enhanced prompt"));
 }
 
+// The roles Qt cannot tell from the classes: the preset capsule opens a menu, "Advanced" says
+// whether the options show, and the theme's segments are one choice among three.
+TEST(WindowKeyboardNamesTest, ControlsCarryTheirRoles) {
+    ViewTestState fixture;
+    ProgramWindows windows(fixture.state());
+    KeyablePanel& panel = windows.panel();
+    const auto node = [](QWidget* widget) {
+        return widget != nullptr ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    };
+    QAccessibleInterface* presets = node(panel.findChild<PresetMenu*>());
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(presets->role(), QAccessible::ButtonMenu);
+
+    QAccessibleInterface* advanced =
+        node(panel.findChild<QWidget*>(QStringLiteral("advancedButton")));
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_EQ(advanced->role(), QAccessible::Button);
+    EXPECT_TRUE(advanced->state().expandable);
+    EXPECT_FALSE(advanced->state().expanded);
+    fixture.state().setShowAdvanced(true);
+    ProgramWindows::settle(panel);
+    EXPECT_TRUE(advanced->state().expanded);
+
+    fixture.state().setAppearance(Appearance::light);
+    ApplicationWindow& settings = windows.settings();
+    std::vector<std::pair<QString, bool>> segments;
+    for (auto* button : settings.findChildren<QAbstractButton*>()) {
+        QAccessibleInterface* segment = node(button);
+        if (button->group() != nullptr && segment->role() == QAccessible::RadioButton) {
+            segments.emplace_back(segment->text(QAccessible::Name), segment->state().checked);
+        }
+    }
+    const std::vector<std::pair<QString, bool>> expected{{QStringLiteral("Auto"), false},
+                                                         {QStringLiteral("Light"), true},
+                                                         {QStringLiteral("Dark"), false}};
+    EXPECT_EQ(segments, expected);
+}
+
 } // namespace
 } // namespace quorvane

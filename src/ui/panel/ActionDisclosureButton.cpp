@@ -1,5 +1,6 @@
 #include "ui/panel/ActionDisclosureButton.h"
 
+#include "ui/kit/AccessibleRole.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/DesignColors.h"
 #include "ui/kit/DesignFonts.h"
@@ -35,6 +36,8 @@ ActionDisclosureButton::ActionDisclosureButton(QWidget* parent)
     // A click leaves the keyboard with the editor, as the kit's buttons do.
     setFocusPolicy(Qt::TabFocus);
     FocusRing::markDrawnByControl(*this);
+    AccessibleRole::set(*this, QAccessible::Button);
+    AccessibleRole::setExpandable(*this, expanded_);
 }
 
 void ActionDisclosureButton::setExpanded(bool expanded) {
@@ -42,6 +45,7 @@ void ActionDisclosureButton::setExpanded(bool expanded) {
         return;
     }
     expanded_ = expanded;
+    AccessibleRole::setExpandable(*this, expanded);
     update();
 }
 

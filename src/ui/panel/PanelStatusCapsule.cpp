@@ -1,5 +1,6 @@
 #include "ui/panel/PanelStatusCapsule.h"
 
+#include "ui/kit/AccessibleRole.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/DesignColors.h"
 #include "ui/kit/DesignFonts.h"
@@ -34,6 +35,8 @@ PanelStatusCapsule::PanelStatusCapsule(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("statusCapsule"));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // It reads out the model, as a label would.
+    AccessibleRole::set(*this, QAccessible::StaticText);
 }
 
 void PanelStatusCapsule::setText(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "engine/EnumTraits.h"
 #include "state/AppState.h"
+#include "ui/kit/AccessibleRole.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/DesignColors.h"
 #include "ui/kit/DesignFonts.h"
@@ -49,6 +50,7 @@ PresetMenu::PresetMenu(AppState& state, QWidget* parent)
     // A click leaves the keyboard with the editor, as the kit's buttons do.
     setFocusPolicy(Qt::TabFocus);
     FocusRing::markDrawnByControl(*this);
+    AccessibleRole::set(*this, QAccessible::ButtonMenu);
     menu_->setObjectName(QStringLiteral("presetMenuItems"));
     menu_->setToolTipsVisible(true);
     connect(menu_, &QMenu::aboutToShow, this, &PresetMenu::rebuildMenu);

@@ -1,5 +1,6 @@
 #include "ui/windows/SegmentedPicker.h"
 
+#include "ui/kit/AccessibleRole.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/DesignColors.h"
 #include "ui/kit/DesignFonts.h"
@@ -35,6 +36,8 @@ int SegmentedPicker::addSegment(const QString& symbol, const QString& text) {
     auto* button = new QToolButton(this);
     button->setText(text);
     button->setAccessibleName(text);
+    // One choice among several, as a radio button is.
+    AccessibleRole::set(*button, QAccessible::RadioButton);
     button->setCheckable(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setFont(DesignFonts::callout());
