@@ -696,6 +696,22 @@ TEST_F(RoadXvfbTest, HotkeyDraftEnhanceCopyAndClose) {
     terminateApplication();
 }
 
+// Tab leaves the draft for the next control, as in every field: letters typed then go nowhere, and
+// the draft is sent as it was typed, without a tab or the letters.
+TEST_F(RoadXvfbTest, TabLeavesTheDraftAsItWasTyped) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(openPanelWithHotkey());
+    ASSERT_TRUE(waitUntil([&] { return watcher->focus() == panel; }, 10s));
+    ASSERT_NO_FATAL_FAILURE(typeText(draft));
+    press("Tab");
+    ASSERT_NO_FATAL_FAILURE(typeText("zz"));
+    press("ctrl+Return");
+    ASSERT_TRUE(waitUntil([&] { return !server.requests().empty(); }, 20s))
+        << "no request after Ctrl+Return";
+    EXPECT_EQ(userMessage(server.requests().front()), "Draft:\n" + std::string(draft));
+    terminateApplication();
+}
+
 // The windows show their own titles, with nothing of the application's name appended to them.
 TEST_F(RoadXvfbTest, TheWindowsCarryTheirOwnTitles) {
     const fs::path config = std::getenv("XDG_CONFIG_HOME");
