@@ -44,16 +44,16 @@ std::string respond(LanguageModelSession& session, const std::string& prompt,
     } catch (const CancellationError&) {
         throw;
     } catch (const GenerationError& error) {
-        Log::provider().error("FM GenerationError: %s", error.localizedDescription());
+        Log::provider().error("FM GenerationError: {}", error.localizedDescription());
         if (error.kind() == GenerationError::Case::exceededContextWindowSize) {
             throw ProviderError::contextLimitExceeded();
         }
         throw ProviderError::sessionFailure(error.localizedDescription());
     } catch (const std::exception& error) {
-        Log::provider().error("FM unexpected error: %s", error.what());
+        Log::provider().error("FM unexpected error: {}", error.what());
         throw ProviderError::sessionFailure(error.what());
     } catch (...) {
-        Log::provider().error("FM unexpected error: %s", "unknown error");
+        Log::provider().error("FM unexpected error: {}", "unknown error");
         throw ProviderError::sessionFailure("unknown error");
     }
 }
@@ -77,10 +77,10 @@ std::string AppleFoundationProvider::enhance(const std::string& system, const st
     }
     Log::provider().debug("FM: availability OK, creating session");
     const auto session = model->makeSession(system);
-    Log::provider().debug("FM: calling respond(to:) [%ld chars]", characters(user));
+    Log::provider().debug("FM: calling respond(to:) [{} chars]", characters(user));
     const std::string content = respond(*session, user, stop);
     throwIfStopped(stop);
-    Log::provider().debug("FM: respond returned [%ld chars]", characters(content));
+    Log::provider().debug("FM: respond returned [{} chars]", characters(content));
     std::string reply = Text::trimmed(content);
     if (reply.empty()) {
         throw ProviderError::emptyResponse();

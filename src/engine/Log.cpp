@@ -39,20 +39,20 @@ std::shared_ptr<spdlog::sinks::sink> sharedFileSink() {
 void logDefaultsNotice(const UserDefaults::Notice& notice) {
     switch (notice.kind) {
     case UserDefaults::Notice::Kind::setAside:
-        Log::app().error("UserDefaults: set aside the unreadable settings file as %s",
+        Log::app().error("UserDefaults: set aside the unreadable settings file as {}",
                          notice.setAsideAs.string());
         return;
     case UserDefaults::Notice::Kind::unreadable:
-        Log::app().error("UserDefaults: cannot read %s (%s); it is left as it is and no setting is "
+        Log::app().error("UserDefaults: cannot read {} ({}); it is left as it is and no setting is "
                          "saved this run",
                          notice.file.string(), notice.error.message());
         return;
     case UserDefaults::Notice::Kind::saveFailed:
-        Log::app().error("UserDefaults save failed: %s (%s)", notice.file.string(),
+        Log::app().error("UserDefaults save failed: {} ({})", notice.file.string(),
                          notice.error.message());
         return;
     case UserDefaults::Notice::Kind::repaired:
-        Log::app().error("UserDefaults: repaired the value of %s in %s: bytes that are not UTF-8 "
+        Log::app().error("UserDefaults: repaired the value of {} in {}: bytes that are not UTF-8 "
                          "read as U+FFFD",
                          notice.key, notice.file.string());
         return;

@@ -1,17 +1,19 @@
-// The three log channels of the application. Messages are fixed printf-style
-// texts ("enhance() start: provider=%s preset=%s") at the default, debug or
-// error level. Records go to the systemd journal when it is reachable and to
-// a size-capped private file under $XDG_STATE_HOME/Quorvane/ otherwise (none
-// without a home directory); never to standard output or standard error,
-// which belong to the diagnostic modes.
+// The three log channels of the application. Messages are fixed format strings
+// ("enhance() start: provider={} preset={}"), checked against their arguments
+// when the call is compiled, at the default, debug or error level. Records go
+// to the systemd journal when it is reachable and to a size-capped private
+// file under $XDG_STATE_HOME/Quorvane/ otherwise (none without a home
+// directory); never to standard output or standard error, which belong to the
+// diagnostic modes.
 #pragma once
 
-#include <fmt/printf.h>
+#include <fmt/format.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace spdlog {
 class logger;
@@ -32,18 +34,18 @@ public:
 
     // The default level.
     template <typename... Args>
-    void log(const char* format, const Args&... args) {
-        write(Level::standard, fmt::sprintf(format, args...));
+    void log(fmt::format_string<Args...> format, Args&&... args) {
+        write(Level::standard, fmt::format(format, std::forward<Args>(args)...));
     }
 
     template <typename... Args>
-    void debug(const char* format, const Args&... args) {
-        write(Level::debug, fmt::sprintf(format, args...));
+    void debug(fmt::format_string<Args...> format, Args&&... args) {
+        write(Level::debug, fmt::format(format, std::forward<Args>(args)...));
     }
 
     template <typename... Args>
-    void error(const char* format, const Args&... args) {
-        write(Level::error, fmt::sprintf(format, args...));
+    void error(fmt::format_string<Args...> format, Args&&... args) {
+        write(Level::error, fmt::format(format, std::forward<Args>(args)...));
     }
 
     void write(Level level, std::string_view message);

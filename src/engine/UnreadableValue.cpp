@@ -45,16 +45,15 @@ bool keepAside(UserDefaults::Editor& values, std::string_view key, std::string_v
         }
     }
     if (!values.fits()) {
-        Log::app().error("%s did not decode whole, and the settings file has no room for a copy "
+        Log::app().error("{} did not decode whole, and the settings file has no room for a copy "
                          "of it; it is not replaced",
-                         std::string(key));
+                         key);
         return false;
     }
     for (const auto& side : removed) {
-        Log::app().error("%s was removed to make room for a copy of %s", side, std::string(key));
+        Log::app().error("{} was removed to make room for a copy of {}", side, key);
     }
-    Log::app().error("%s did not decode whole; the stored value is kept as %s", std::string(key),
-                     *target);
+    Log::app().error("{} did not decode whole; the stored value is kept as {}", key, *target);
     return true;
 }
 

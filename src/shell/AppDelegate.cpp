@@ -411,7 +411,7 @@ void AppDelegate::hotkeyRegistrationEnded(GlobalHotkey::Outcome outcome) {
         return;
     }
     const HotkeyConfig combination = state_.hotkey();
-    Log::app().error("Global shortcut %s is in use by another application.",
+    Log::app().error("Global shortcut {} is in use by another application.",
                      ShortcutKeySequence::text(combination).toStdString());
     state_.setHotkeyInUse(combination);
 }

@@ -38,7 +38,7 @@ constexpr std::chrono::seconds busPatience{2};
 
 void reportError(std::string_view message) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-    Log::app().error("%s", std::string(message));
+    Log::app().error("{}", message);
 }
 
 // Whether every platform in a QT_QPA_PLATFORM list ("xcb;wayland", "xcb:option") draws on a
@@ -193,5 +193,5 @@ extern "C" __attribute__((visibility("default"))) void
 quorvane_application_log_error(const char* message) {
     static_assert(
         std::is_same_v<decltype(&quorvane_application_log_error), quorvane::Launcher::LogError>);
-    quorvane::Log::app().error("%s", std::string(message));
+    quorvane::Log::app().error("{}", message);
 }

@@ -38,12 +38,12 @@ std::string resolvedDirectory(const QString& directory) {
         if (InstanceAddress::isPrivateFolder(wanted)) {
             return wanted;
         }
-        Log::app().error("SingleInstance: %s is not a private folder of this user's own; the "
-                         "lock and the socket are kept in %s instead",
+        Log::app().error("SingleInstance: {} is not a private folder of this user's own; the "
+                         "lock and the socket are kept in {} instead",
                          wanted, fallback);
     }
     if (const auto error = InstanceAddress::preparePrivateFolder(fallback)) {
-        Log::app().error("SingleInstance: cannot keep the lock in %s (%s); later launches will "
+        Log::app().error("SingleInstance: cannot keep the lock in {} ({}); later launches will "
                          "not find this copy",
                          fallback, error.message());
         return {};
@@ -84,7 +84,7 @@ SingleInstance::Role SingleInstance::acquire(std::chrono::milliseconds patience)
     }
     if (lock_.error() != QLockFile::LockFailedError) {
         // Without anywhere to keep the lock this copy still runs; later launches may not find it.
-        Log::app().error("SingleInstance: cannot take the lock %s (QLockFile error %d)",
+        Log::app().error("SingleInstance: cannot take the lock {} (QLockFile error {})",
                          address_.lockFilePath(), static_cast<int>(lock_.error()));
         return becomePrimary();
     }
@@ -125,19 +125,19 @@ bool SingleInstance::replaceUnreadableLock() {
     if (!lock_.removeStaleLockFile() || !lock_.tryLock(0)) {
         return false;
     }
-    Log::app().log("SingleInstance: replaced the unreadable lock %s", address_.lockFilePath());
+    Log::app().log("SingleInstance: replaced the unreadable lock {}", address_.lockFilePath());
     return true;
 }
 
 bool SingleInstance::listen() {
     const auto& socket = address_.socket();
     if (!socket.address) {
-        Log::app().error("SingleInstance: no socket address in %s: %s", address_.directory(),
+        Log::app().error("SingleInstance: no socket address in {}: {}", address_.directory(),
                          socket.error.message());
         return false;
     }
     if (const auto error = server_.listen(*socket.address)) {
-        Log::app().error("SingleInstance: cannot listen at %s: %s", socket.address->describe(),
+        Log::app().error("SingleInstance: cannot listen at {}: {}", socket.address->describe(),
                          error.message());
         return false;
     }

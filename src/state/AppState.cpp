@@ -524,9 +524,9 @@ void AppState::finishEnhance(const Flow& flow) {
         enhancingFlow_ = 0;
         setIsEnhancing(false);
     }
-    Log::enhance().log("enhance() end: output=%ld chars, questions=%ld, error=%s",
-                       static_cast<long>(Text::characterCount(outputText_)),
-                       static_cast<long>(pendingQuestions_.size()), errorMessage_.value_or("nil"));
+    Log::enhance().log("enhance() end: output={} chars, questions={}, error={}",
+                       Text::characterCount(outputText_), pendingQuestions_.size(),
+                       errorMessage_.value_or("nil"));
 }
 
 void AppState::addHistory(const std::string& input, const std::string& output) {
@@ -613,8 +613,8 @@ void AppState::runEnhance(const Flow& flow, Completion completion) {
     if (flow.stop.stop_requested()) {
         return finish(completion);
     }
-    Log::enhance().log("enhance() start: provider=%s preset=%s", std::string(rawValue(providerID_)),
-                       std::string(rawValue(selectedPreset_)));
+    Log::enhance().log("enhance() start: provider={} preset={}", rawValue(providerID_),
+                       rawValue(selectedPreset_));
     setEnhancingFor(flow);
     resetErrorFields();
     setPendingQuestions({});
@@ -853,8 +853,7 @@ void AppState::completeFetchModels(ProviderID id,
     if (id == providerID_ && !list.empty() && !ModelIdentifier::isListed(model_, list)) {
         setModel(list.front());
     }
-    Log::app().log("Fetched %ld models for %s", static_cast<long>(list.size()),
-                   std::string(rawValue(id)));
+    Log::app().log("Fetched {} models for {}", list.size(), rawValue(id));
     setIsFetchingModels(false);
     finish(completion);
 }

@@ -38,7 +38,7 @@ std::optional<SecretBytes> DeviceKey::derive() const {
 HostIdentity::Bytes DeviceKey::hostUUID() const {
     const HostIdentity::Reading reading = host_.read();
     if (reading.error != 0) {
-        Log::app().error("DeviceKey: gethostuuid failed (errno %d) — falling back to seed",
+        Log::app().error("DeviceKey: gethostuuid failed (errno {}) — falling back to seed",
                          reading.error);
     }
     return reading.bytes;

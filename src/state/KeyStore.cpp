@@ -107,9 +107,9 @@ bool KeyStore::isAcceptable(std::string_view key) {
 bool KeyStore::setKey(std::string_view key, ProviderID id) const {
     const std::string trimmed = Text::trimmed(key);
     if (!isAcceptable(trimmed)) {
-        Log::app().error("KeyStore: the key for %s is not saved: it contains characters an API "
+        Log::app().error("KeyStore: the key for {} is not saved: it contains characters an API "
                          "key never has",
-                         std::string(rawValue(id)));
+                         rawValue(id));
         return false;
     }
     if (trimmed.empty()) {
@@ -160,8 +160,8 @@ std::size_t KeyStore::recoverSetAside() const {
         std::filesystem::remove(file, ignored);
     }
     if (!opened.empty()) {
-        Log::app().log("KeyStore: %ld key files kept aside open again; %ld keys taken back",
-                       static_cast<long>(opened.size()), static_cast<long>(taken));
+        Log::app().log("KeyStore: {} key files kept aside open again; {} keys taken back",
+                       opened.size(), taken);
     }
     return taken;
 }
@@ -221,7 +221,7 @@ KeyStore::Reading KeyStore::readBox(const std::filesystem::path& path) const {
     // Read, but not a box that opens here.
     reading.state = FileState::unreadable;
     if (current) {
-        Log::app().error(decryptFailed);
+        Log::app().error("{}", decryptFailed);
     }
     return reading;
 }
@@ -233,7 +233,7 @@ void KeyStore::reportUnreadable(const std::string& reason) const {
     }
     reported_->reason = reason;
     if (!reason.empty()) {
-        Log::app().error("KeyStore: cannot read %s (%s); its keys are not used, and the next save "
+        Log::app().error("KeyStore: cannot read {} ({}); its keys are not used, and the next save "
                          "keeps it beside the new file",
                          fileURL_.string(), reason);
     }
@@ -241,7 +241,7 @@ void KeyStore::reportUnreadable(const std::string& reason) const {
 
 bool KeyStore::change(const std::function<bool(Dictionary&)>& apply) const {
     if (fileURL_.empty()) {
-        Log::app().error("KeyStore save failed: %s",
+        Log::app().error("KeyStore save failed: {}",
                          std::make_error_code(std::errc::no_such_file_or_directory).message());
         return false;
     }
@@ -251,7 +251,7 @@ bool KeyStore::change(const std::function<bool(Dictionary&)>& apply) const {
     // keys in it.
     const FileLock lock(lockFile());
     if (!lock.held()) {
-        Log::app().error("KeyStore save failed: %s", lock.error().message());
+        Log::app().error("KeyStore save failed: {}", lock.error().message());
         return false;
     }
     PrivateFile::removeStaleTemporaries(fileURL_);
@@ -306,10 +306,10 @@ bool KeyStore::keepUnreadableFile() const {
         std::filesystem::rename(fileURL_, kept, error);
     }
     if (error) {
-        Log::app().error("KeyStore save failed: %s", error.message());
+        Log::app().error("KeyStore save failed: {}", error.message());
         return false;
     }
-    Log::app().log("KeyStore: kept the unreadable key file as %s", kept.filename().string());
+    Log::app().log("KeyStore: kept the unreadable key file as {}", kept.filename().string());
     return true;
 }
 
@@ -320,7 +320,7 @@ bool KeyStore::write(const Dictionary& dictionary) const {
         return false;
     }
     if (const std::error_code error = PrivateFile::writeAtomically(fileURL_, asText(*box))) {
-        Log::app().error("KeyStore save failed: %s", error.message());
+        Log::app().error("KeyStore save failed: {}", error.message());
         return false;
     }
     return true;

@@ -16,7 +16,7 @@ bool LaunchAtLoginService::setEnabled(bool enabled) const {
             entry.unregisterEntry();
         }
     } catch (const std::exception& error) {
-        Log::app().error("LaunchAtLogin toggle failed: %s", error.what());
+        Log::app().error("LaunchAtLogin toggle failed: {}", error.what());
     }
     return entry.isEnabled();
 }

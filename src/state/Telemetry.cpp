@@ -92,7 +92,7 @@ void reportPendingCrashes() {
     }
     if (!telemetryOptedIn) {
         if (const auto deleted = CrashRecord::discardAll(*directory); deleted > 0) {
-            Log::app().log("Telemetry: opt-in OFF — %zu crash record(s) deleted unsent", deleted);
+            Log::app().log("Telemetry: opt-in OFF — {} crash record(s) deleted unsent", deleted);
         }
         return;
     }
@@ -100,7 +100,7 @@ void reportPendingCrashes() {
         return;
     }
     if (const auto queued = SentrySDK::sendRecordedCrashes(); queued > 0) {
-        Log::app().log("Telemetry: reporting %zu crash(es) of an earlier run", queued);
+        Log::app().log("Telemetry: reporting {} crash(es) of an earlier run", queued);
     }
 }
 

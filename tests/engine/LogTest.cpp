@@ -47,15 +47,16 @@ TEST(LogTest, EachCallWritesAtItsLevel) {
                                                Record{"enhance", Level::error, "error"}));
 }
 
-TEST(LogTest, FormatsPrintfStyleArguments) {
+TEST(LogTest, FormatsItsArguments) {
     LogCapture capture;
     const std::string provider = "openAI";
-    Log::enhance().log("enhance() start: provider=%s preset=%s", provider, "code");
-    Log::provider().debug("FM: calling respond(to:) [%ld chars]", 1234L);
-    Log::provider().debug("FM: respond returned [%ld chars]", std::size_t{7});
-    Log::app().error("negative %ld, percent %%", -5L);
-    // Braces in a message are text, never a format of the sink.
-    Log::app().log("reply was {} and %s", "{0}");
+    Log::enhance().log("enhance() start: provider={} preset={}", provider,
+                       std::string_view("code"));
+    Log::provider().debug("FM: calling respond(to:) [{} chars]", 1234L);
+    Log::provider().debug("FM: respond returned [{} chars]", std::size_t{7});
+    Log::app().error("negative {}, percent %", -5);
+    // Braces in an argument are text, never a format of the sink.
+    Log::app().log("reply was {{}} and {}", "{0}");
 
     EXPECT_THAT(capture.messages("enhance"),
                 ElementsAre("enhance() start: provider=openAI preset=code"));
@@ -70,7 +71,7 @@ TEST(LogTest, WithoutAJournalRecordsGoToTheStateFile) {
         GTEST_SKIP() << "the journal is reachable here, so no file is written";
     }
     LogChannel channel("probe");
-    channel.error("written %s", "to the file");
+    channel.error("written {}", "to the file");
 
     const auto file =
         std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "Quorvane" / "quorvane.log";

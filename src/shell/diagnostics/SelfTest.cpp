@@ -12,7 +12,7 @@ namespace {
 
 void report(const AppState& state) {
     if (const auto& error = state.errorMessage()) {
-        Log::app().error("SELFTEST: error = %s", *error);
+        Log::app().error("SELFTEST: error = {}", *error);
         ReportWriter::write("SELFTEST_ERROR: " + *error + "\n");
         return;
     }
@@ -24,7 +24,7 @@ void report(const AppState& state) {
         return;
     }
     const std::size_t length = Text::characterCount(state.outputText());
-    Log::app().log("SELFTEST: ok, %ld chars", static_cast<long>(length));
+    Log::app().log("SELFTEST: ok, {} chars", length);
     ReportWriter::write("SELFTEST_OK len=" + std::to_string(length) + "\n");
     ReportWriter::write("OUTPUT:\n" + state.outputText() + "\n");
 }
