@@ -37,11 +37,6 @@ bool isRunning(const QAbstractAnimation* running) {
     return running != nullptr && running->state() == QAbstractAnimation::Running;
 }
 
-int clampedHeight(double height) {
-    return static_cast<int>(std::lround(std::clamp(height, SpotlightController::minimumHeight,
-                                                   SpotlightController::maximumHeight)));
-}
-
 } // namespace
 
 SpotlightController::SpotlightController(AppState& state, QObject* parent)
@@ -71,8 +66,9 @@ void SpotlightController::show() {
     // Another copy of the program may have changed the history or the presets since.
     appState_.reloadStoredLists();
     dropPanel();
-    panel_ = makePanel();
-    positionOnActiveScreen(*panel_);
+    openedOn_ = visibleFrameUnderMouse();
+    panel_ = makePanel(openedOn_);
+    positionOnActiveScreen(*panel_, openedOn_);
 
     const QPoint origin = panel_->pos();
     panel_->setWindowOpacity(0);
@@ -130,7 +126,8 @@ void SpotlightController::resizeToHeight(double height) {
     if (panel_ == nullptr || !panel_->isVisible() || isHiding()) {
         return;
     }
-    const int target = clampedHeight(height);
+    const std::optional<QRect> available = availableForPanel();
+    const int target = clampedHeight(height, heightLimits(available));
     // Measured from where the running animations are going, so that a request arriving
     // mid-animation neither drifts the centre nor repeats the change.
     QRect base =
@@ -141,8 +138,11 @@ void SpotlightController::resizeToHeight(double height) {
     if (std::abs(base.height() - target) <= resizeDeadBand) {
         return;
     }
-    const QRect frame(base.x() + (base.width() - panelWidth) / 2,
-                      base.y() + (base.height() - target) / 2, panelWidth, target);
+    QRect frame(base.x() + (base.width() - panelWidth) / 2, base.y() + (base.height() - target) / 2,
+                panelWidth, target);
+    if (available) {
+        frame = keptInside(frame, *available);
+    }
 
     if (QWidget* content = panel_->contentView()) {
         content->resize(panelWidth, target);
@@ -163,6 +163,30 @@ void SpotlightController::resizeToHeight(double height) {
     resizeAnimation_->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+SpotlightController::HeightLimits
+SpotlightController::heightLimits(const std::optional<QRect>& available) {
+    const auto least = static_cast<int>(minimumHeight);
+    if (!available) {
+        return {least, static_cast<int>(maximumHeight)};
+    }
+    const int most = std::max(available->height() - 2 * screenMargin, smallestHeight);
+    return {std::min(least, most), most};
+}
+
+int SpotlightController::clampedHeight(double height, const HeightLimits& limits) {
+    return static_cast<int>(std::lround(std::clamp(height, static_cast<double>(limits.minimum),
+                                                   static_cast<double>(limits.maximum))));
+}
+
+QRect SpotlightController::keptInside(QRect frame, const QRect& available) {
+    const auto into = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    frame.moveTo(into(frame.x(), frame.width(), available.x(), available.width()),
+                 into(frame.y(), frame.height(), available.y(), available.height()));
+    return frame;
+}
+
 std::optional<QRect>
 SpotlightController::visibleFrameUnderMouse(const std::vector<ScreenFrames>& screens,
                                             std::optional<int> primaryIndex, QPoint mouse) {
@@ -180,7 +204,29 @@ SpotlightController::visibleFrameUnderMouse(const std::vector<ScreenFrames>& scr
     return std::nullopt;
 }
 
-KeyablePanel* SpotlightController::makePanel() {
+std::optional<QRect> SpotlightController::visibleFrameUnderMouse() {
+    std::vector<ScreenFrames> frames;
+    std::optional<int> primaryIndex;
+    const auto screens = QGuiApplication::screens();
+    for (QScreen* screen : screens) {
+        if (screen == QGuiApplication::primaryScreen()) {
+            primaryIndex = static_cast<int>(frames.size());
+        }
+        frames.push_back({screen->geometry(), screen->availableGeometry()});
+    }
+    return visibleFrameUnderMouse(frames, primaryIndex, QCursor::pos());
+}
+
+std::optional<QRect> SpotlightController::availableForPanel() const {
+    if (panel_ != nullptr) {
+        if (const QScreen* screen = QGuiApplication::screenAt(panel_->geometry().center())) {
+            return screen->availableGeometry();
+        }
+    }
+    return openedOn_;
+}
+
+KeyablePanel* SpotlightController::makePanel(const std::optional<QRect>& available) {
     auto* panel = new KeyablePanel(QSize(panelWidth, static_cast<int>(initialHeight)));
     panel->setHidesOnDeactivate(true);
     // What assistive tools and window lists call the panel.
@@ -210,7 +256,7 @@ KeyablePanel* SpotlightController::makePanel() {
     // reports again when that height changes: a state that already holds a long result,
     // questions or variations (a show that replaces a panel) would stay cut off at the start
     // height.
-    const int fitted = clampedHeight(view->contentHeight());
+    const int fitted = clampedHeight(view->contentHeight(), heightLimits(available));
     if (std::abs(fitted - panel->height()) > resizeDeadBand) {
         panel->resize(panelWidth, fitted);
         view->resize(panelWidth, fitted);
@@ -218,22 +264,13 @@ KeyablePanel* SpotlightController::makePanel() {
     return panel;
 }
 
-void SpotlightController::positionOnActiveScreen(KeyablePanel& panel) const {
-    std::vector<ScreenFrames> frames;
-    std::optional<int> primaryIndex;
-    const auto screens = QGuiApplication::screens();
-    for (QScreen* screen : screens) {
-        if (screen == QGuiApplication::primaryScreen()) {
-            primaryIndex = static_cast<int>(frames.size());
-        }
-        frames.push_back({screen->geometry(), screen->availableGeometry()});
-    }
-    const auto visible = visibleFrameUnderMouse(frames, primaryIndex, QCursor::pos());
-    if (!visible) {
+void SpotlightController::positionOnActiveScreen(KeyablePanel& panel,
+                                                 const std::optional<QRect>& available) const {
+    if (!available) {
         return;
     }
-    const double midX = visible->x() + visible->width() / 2.0;
-    const double midY = visible->y() + visible->height() / 2.0;
+    const double midX = available->x() + available->width() / 2.0;
+    const double midY = available->y() + available->height() / 2.0;
     panel.move(static_cast<int>(std::lround(midX - panel.width() / 2.0)),
                static_cast<int>(std::lround(midY - panel.height() / 2.0)));
 }

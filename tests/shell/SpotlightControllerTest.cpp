@@ -2,6 +2,7 @@
 
 #include "support/ViewTestState.h"
 #include "ui/kit/ColorScheme.h"
+#include "ui/panel/PanelBody.h"
 #include "ui/panel/PopoverView.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -120,17 +122,23 @@ TEST(SpotlightControllerScreens, PicksTheVisibleFrameOfTheScreenUnderTheMouse) {
 }
 
 TEST_F(SpotlightControllerTest, HeightIsClampedWithADeadBandAndTheCentreKept) {
+    const auto limits =
+        SpotlightController::heightLimits(QGuiApplication::primaryScreen()->availableGeometry());
+    const int least = limits.minimum;
+    const int most = limits.maximum;
+    ASSERT_LT(least + 20, most);
     KeyablePanel& panel = shown();
-    controller_.resizeToHeight(600);
-    ASSERT_TRUE(ViewTestState::waitUntil([&] { return panel.height() == 600; }));
+    controller_.resizeToHeight(least + 100);
+    ASSERT_TRUE(ViewTestState::waitUntil([&] { return panel.height() == least + 100; }));
     settle();
 
     struct Row {
         double request;
         int expected;
     };
-    const Row rows[] = {{300, 420}, {1200, 900}, {904, 900}, {895, 900},
-                        {894, 894}, {420, 420},  {425, 420}, {426, 426}};
+    const Row rows[] = {{least - 120.0, least}, {most + 300.0, most},    {most + 4.0, most},
+                        {most - 5.0, most},     {most - 6.0, most - 6},  {least + 0.0, least},
+                        {least + 5.0, least},   {least + 6.0, least + 6}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);
         const QPoint centre = panel.geometry().center();
@@ -142,6 +150,74 @@ TEST_F(SpotlightControllerTest, HeightIsClampedWithADeadBandAndTheCentreKept) {
         EXPECT_NEAR(panel.geometry().center().y(), centre.y(), 1);
         EXPECT_NEAR(panel.geometry().center().x(), centre.x(), 1);
     }
+}
+
+// The panel is never taller than the free area of its screen less a margin at each end, and keeps
+// its usual least height only where that fits: a screen of 900 pixels at scale 2 has 450 points.
+TEST(SpotlightControllerScreens, HeightLimitsFollowTheScreensFreeArea) {
+    using Limits = SpotlightController::HeightLimits;
+    struct Row {
+        const char* name;
+        std::optional<QRect> available;
+        Limits expected;
+    };
+    const Row rows[] = {
+        {"no screen", std::nullopt, {420, 900}},
+        {"1440x900 less a bar", QRect(0, 25, 1440, 875), {420, 827}},
+        {"1024x768", QRect(0, 0, 1024, 768), {420, 720}},
+        {"1440x900 at scale 2", QRect(0, 0, 720, 450), {402, 402}},
+        {"tiny", QRect(0, 0, 320, 180), {200, 200}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(SpotlightController::heightLimits(row.available), row.expected);
+    }
+}
+
+TEST(SpotlightControllerScreens, AFrameIsMovedOnlyAsFarAsItTakesToBeInside) {
+    const QRect area(0, 30, 1000, 700);
+    struct Row {
+        const char* name;
+        QRect frame;
+        QRect expected;
+    };
+    const Row rows[] = {
+        {"inside", QRect(100, 100, 480, 500), QRect(100, 100, 480, 500)},
+        {"over the top", QRect(100, -64, 480, 500), QRect(100, 30, 480, 500)},
+        {"past the bottom", QRect(100, 400, 480, 500), QRect(100, 230, 480, 500)},
+        {"past the right", QRect(800, 100, 480, 500), QRect(520, 100, 480, 500)},
+        {"taller than the area", QRect(100, 0, 480, 800), QRect(100, 30, 480, 800)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(SpotlightController::keptInside(row.frame, area), row.expected);
+    }
+}
+
+// Content taller than the screen allows: the panel stops at the free area less its margins, stays
+// within it, also when it grows after a drag to the screen's edge, and its body scrolls.
+TEST_F(SpotlightControllerTest, ATallPanelStaysOnItsScreenAndItsBodyScrolls) {
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto limits = SpotlightController::heightLimits(free);
+    QCursor::setPos(free.center());
+    state().setShowAdvanced(true);
+    state().setPendingQuestions({"Which language?", "Which platform?"});
+    state().setAnswers({"", ""});
+    state().setVariations({std::string(600, 'a'), std::string(600, 'b'), std::string(600, 'c')});
+    KeyablePanel& panel = shown();
+    ASSERT_GT(view()->contentHeight(), limits.maximum);
+    EXPECT_EQ(panel.height(), limits.maximum);
+    EXPECT_TRUE(free.contains(panel.geometry()));
+    EXPECT_GT(view()->body()->verticalScrollBar()->maximum(), 0);
+
+    state().setVariations({});
+    settle();
+    ASSERT_LT(panel.height(), limits.maximum);
+    panel.move(panel.x(), free.bottom() - panel.height() + 1);
+    state().setVariations({std::string(600, 'a'), std::string(600, 'b'), std::string(600, 'c')});
+    settle();
+    EXPECT_EQ(panel.height(), limits.maximum);
+    EXPECT_TRUE(free.contains(panel.geometry())) << "grown past the edge it was dragged to";
 }
 
 TEST_F(SpotlightControllerTest, CloseClearsTheStateOnlyAfterTheSlideOut) {

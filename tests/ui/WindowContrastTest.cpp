@@ -210,8 +210,14 @@ std::vector<double> luminances(const QImage& image, const QRect& area) {
     return values;
 }
 
-// How a scroll bar's handle stands out from its track: the middle of each as drawn.
-double handleContrast(const QImage& image, QScrollBar& bar, QPoint offset) {
+// Where a scroll bar draws its handle and its track (the longer stretch of it beside the handle),
+// in the window's coordinates.
+struct ScrollBarParts {
+    QRect handle;
+    QRect track;
+};
+
+ScrollBarParts scrollBarParts(QScrollBar& bar, QPoint offset) {
     QStyleOptionSlider option;
     option.initFrom(&bar);
     option.orientation = bar.orientation();
@@ -230,7 +236,6 @@ double handleContrast(const QImage& image, QScrollBar& bar, QPoint offset) {
     };
     const QRect handle = rect(QStyle::SC_ScrollBarSlider).translated(offset);
     const QRect groove = rect(QStyle::SC_ScrollBarGroove).translated(offset);
-    // The track where the handle is not: the longer stretch beside it.
     const bool vertical = bar.orientation() == Qt::Vertical;
     const QRect before =
         vertical
@@ -240,11 +245,9 @@ double handleContrast(const QImage& image, QScrollBar& bar, QPoint offset) {
                                          groove.bottom() - handle.bottom())
                                  : QRect(handle.right() + 1, groove.top(),
                                          groove.right() - handle.right(), groove.height());
-    const QRect track =
-        (vertical ? before.height() > after.height() : before.width() > after.width()) ? before
-                                                                                       : after;
-    const auto middle = [&](const QRect& area) { return image.pixelColor(area.center()); };
-    return contrast(middle(handle), middle(track));
+    const bool beforeIsLonger =
+        vertical ? before.height() > after.height() : before.width() > after.width();
+    return {handle, beforeIsLonger ? before : after};
 }
 
 std::string describe(const QWidget& widget, const QRect& area) {
@@ -300,21 +303,23 @@ void checkWindow(QWidget& window, Scheme scheme, std::set<QWidget*>& seen) {
                           (qobject_cast<QFrame*>(widget) != nullptr &&
                            (static_cast<QFrame*>(widget)->frameShape() == QFrame::HLine ||
                             static_cast<QFrame*>(widget)->frameShape() == QFrame::VLine));
-        // A line is judged by its loudest pixel, a scroll bar by most of its pixels (its
-        // arrows are drawn in the text colour).
-        if ((line || qobject_cast<QScrollBar*>(widget) != nullptr) &&
-            fullyShown(*widget, widget->rect(), window)) {
+        const bool dark = scheme == Scheme::dark;
+        // A line is judged by its loudest pixel.
+        if (line && fullyShown(*widget, widget->rect(), window)) {
             const std::vector<double> shades = luminances(image, whole);
-            const bool dark = scheme == Scheme::dark;
-            const double shade =
-                line ? (dark ? shades.back() : shades.front()) : shades[shades.size() / 2];
+            const double shade = dark ? shades.back() : shades.front();
             EXPECT_EQ(shade < 0.3, dark)
                 << describe(*widget, whole) << " has a luminance of " << shade;
         }
+        // A scroll bar's track is of the window's scheme, and its handle stands out from it.
         if (auto* bar = qobject_cast<QScrollBar*>(widget);
             bar != nullptr && bar->maximum() > bar->minimum() &&
             fullyShown(*widget, widget->rect(), window)) {
-            EXPECT_GE(handleContrast(image, *bar, whole.topLeft()), 3.0)
+            const ScrollBarParts parts = scrollBarParts(*bar, whole.topLeft());
+            const QColor track = image.pixelColor(parts.track.center());
+            EXPECT_EQ(luminance(track) < 0.3, dark)
+                << describe(*widget, whole) << " has a track of " << track.name().toStdString();
+            EXPECT_GE(contrast(image.pixelColor(parts.handle.center()), track), 3.0)
                 << "a faint handle: " << describe(*widget, whole);
         }
         for (const QRect& area : textAreas(*widget)) {

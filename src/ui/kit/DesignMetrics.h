@@ -86,6 +86,11 @@ struct DesignMetrics {
         static constexpr int columnSpacing = 16;
         static constexpr int actionsSpacing = 8;
         static constexpr int footerSpacing = 8;
+        // The scrolling body keeps off the panel's rim, which it would otherwise cover.
+        static constexpr int bodyInset = 2;
+        // Between the panel and the edges of the screen's free area, which the panel never
+        // grows past.
+        static constexpr int screenMargin = 24;
     };
 
     struct PanelHeader {

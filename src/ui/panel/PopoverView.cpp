@@ -17,6 +17,7 @@
 #include "ui/panel/AdvancedOptionsPanel.h"
 #include "ui/panel/EditorCard.h"
 #include "ui/panel/HistoryView.h"
+#include "ui/panel/PanelBody.h"
 #include "ui/panel/PanelFooter.h"
 #include "ui/panel/PanelHeader.h"
 #include "ui/panel/QuestionsCard.h"
@@ -190,20 +191,38 @@ Surface* surfaceAround(QWidget* content, QWidget* parent) {
 
 } // namespace
 
+// The header and the footer keep their height; the body between them takes what the panel has
+// left and scrolls what does not fit.
 void PopoverView::buildLayout() {
     auto* root = column(this, 0, 0);
 
     mainPage_ = new QWidget(this);
-    auto* page = column(mainPage_, Metrics::padding, Metrics::pageSpacing);
-    auto* headerRow = new QHBoxLayout();
-    headerRow->setSpacing(Metrics::headerSpacing);
-    headerRow->addWidget(new PanelHeader(*this, mainPage_));
+    auto* page = new QVBoxLayout(mainPage_);
+    constexpr int inset = Metrics::bodyInset;
+    page->setContentsMargins(inset, Metrics::padding, inset, Metrics::padding);
+    page->setSpacing(0);
+    const auto edgeRow = [](int spacing) {
+        auto* row = new QHBoxLayout();
+        row->setContentsMargins(Metrics::padding - inset, 0, Metrics::padding - inset, 0);
+        row->setSpacing(spacing);
+        return row;
+    };
+    const auto keepHeight = [](QWidget* widget) {
+        widget->setSizePolicy(widget->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+        return widget;
+    };
+    auto* headerRow = edgeRow(Metrics::headerSpacing);
+    headerRow->addWidget(keepHeight(new PanelHeader(*this, mainPage_)));
     page->addLayout(headerRow);
 
-    mainColumn_ = new QVBoxLayout();
+    body_ = new PanelBody(mainPage_);
+    QWidget* host = body_->column();
+    mainColumn_ = new QVBoxLayout(host);
+    mainColumn_->setContentsMargins(PanelBody::sideMargin, PanelBody::endMargin,
+                                    PanelBody::sideMargin, PanelBody::endMargin);
     mainColumn_->setSpacing(Metrics::columnSpacing);
 
-    editor_ = new EditorCard(*this, mainPage_);
+    editor_ = new EditorCard(*this, host);
     editor_->setObjectName("editorCard");
     editorHeight_ = editorTargetHeight();
     editor_->setFixedHeight(editorHeight_);
@@ -214,23 +233,27 @@ void PopoverView::buildLayout() {
 
     auto* actions = new QVBoxLayout();
     actions->setSpacing(Metrics::actionsSpacing);
-    actions->addWidget(new ActionBar(*this, mainPage_));
-    advanced_ = new AdvancedOptionsPanel(*this, mainPage_);
+    actions->addWidget(body_->pin(new ActionBar(*this, host)));
+    advanced_ = new AdvancedOptionsPanel(*this, host);
     advanced_->setObjectName("advancedOptions");
     actions->addWidget(advanced_);
     mainColumn_->addLayout(actions);
 
-    questions_ = surfaceAround(new QuestionsCard(*this), mainPage_);
+    questions_ = surfaceAround(new QuestionsCard(*this), host);
     questions_->setObjectName("questionsSurface");
     mainColumn_->addWidget(questions_);
-    variations_ = surfaceAround(new VariationsPicker(*this), mainPage_);
+    variations_ = surfaceAround(new VariationsPicker(*this), host);
     variations_->setObjectName("variationsSurface");
     mainColumn_->addWidget(variations_);
-    page->addLayout(mainColumn_);
+    // A body taller than the column (the panel's least height) keeps the column at its top.
+    mainColumn_->addStretch(1);
+    page->addWidget(body_, 1);
+    // The page's hint changes with the column; the panel hears of it as of any other change of
+    // the page.
+    connect(body_, &PanelBody::columnHeightChanged, mainPage_, &QWidget::updateGeometry);
 
-    auto* footerRow = new QHBoxLayout();
-    footerRow->setSpacing(Metrics::footerSpacing);
-    footerRow->addWidget(new PanelFooter(*this, mainPage_));
+    auto* footerRow = edgeRow(Metrics::footerSpacing);
+    footerRow->addWidget(keepHeight(new PanelFooter(*this, mainPage_)));
     page->addLayout(footerRow);
     root->addWidget(mainPage_);
 }
@@ -240,7 +263,7 @@ void PopoverView::buildLayout() {
 ErrorBanner& PopoverView::banner() {
     if (banner_ == nullptr) {
         banner_ = new ErrorBanner(
-            "", false, [this] { state_.openSettings(); }, mainPage_);
+            "", false, [this] { state_.openSettings(); }, body_->column());
         banner_->setVisible(false);
         mainColumn_->insertWidget(0, banner_);
     }

@@ -24,6 +24,7 @@ namespace quorvane {
 
 class EditorCard;
 class ErrorBanner;
+class PanelBody;
 class SpringAnimation;
 class Surface;
 
@@ -67,8 +68,11 @@ public:
     bool hasAuxiliaryPanel() const;
     // The editor card's height once its spring has settled: 190 or 280.
     int editorTargetHeight() const;
-    // The height the content asks for at the fixed width.
+    // The height the content asks for at the fixed width: all of it, also when the panel can
+    // only show part of it and the body scrolls.
     int contentHeight() const;
+    // The scrolling part between the header and the footer.
+    PanelBody* body() const { return body_; }
 
     static constexpr int width = DesignMetrics::Panel::width;
     static constexpr qreal cornerRadius = DesignMetrics::Panel::cornerRadius;
@@ -112,6 +116,7 @@ private:
     std::optional<int> reportedHeight_;
 
     QWidget* mainPage_ = nullptr;
+    PanelBody* body_ = nullptr;
     QWidget* history_ = nullptr;
     QVBoxLayout* mainColumn_ = nullptr;
     ErrorBanner* banner_ = nullptr;

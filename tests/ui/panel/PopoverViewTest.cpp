@@ -11,7 +11,11 @@
 #include "ui/kit/Surface.h"
 #include "ui/kit/TransparentTextEditor.h"
 #include "ui/panel/ActionDisclosureButton.h"
+#include "ui/panel/ActionPrimaryButton.h"
 #include "ui/panel/EditorCard.h"
+#include "ui/panel/PanelBody.h"
+#include "ui/panel/PanelFooter.h"
+#include "ui/panel/PanelHeader.h"
 #include "ui/panel/PresetMenu.h"
 #include "ui/windows/HotkeyRecorder.h"
 
@@ -24,11 +28,13 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -369,6 +375,55 @@ TEST_F(PopoverViewTest, CardsAndBannerAppearWithTheirState) {
     EXPECT_FALSE(banner->isVisible()) << "the history list takes the main column's place";
 }
 
+// A panel shorter than its content (a small or scaled screen): the body scrolls, and the header
+// and the action bar stay in sight and take their clicks wherever the body is scrolled to.
+TEST_F(PopoverViewTest, TheHeaderAndTheActionBarStayInSightWhileTheBodyScrolls) {
+    state().setInputText("a draft");
+    state().setShowAdvanced(true);
+    state().setPendingQuestions({"Which language?", "Which platform?"});
+    state().setAnswers({"", ""});
+    state().setVariations({std::string(500, 'a'), std::string(500, 'b'), std::string(500, 'c')});
+    auto& panel = shownView();
+    settle();
+    const int whole = panel.contentHeight();
+    panel.resize(PopoverView::width, 450);
+    settle();
+    PanelBody* body = panel.body();
+    QScrollBar* scroll = body->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(panel.contentHeight(), whole) << "the panel still asks for all of it";
+
+    auto* header = panel.findChild<PanelHeader*>();
+    auto* footer = panel.findChild<PanelFooter*>();
+    auto* primary = panel.findChild<ActionPrimaryButton*>();
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(footer, nullptr);
+    ASSERT_NE(primary, nullptr);
+    const QRect port(body->viewport()->mapTo(&panel, QPoint(0, 0)), body->viewport()->size());
+    const auto inPanel = [&](QWidget* widget) {
+        return QRect(widget->mapTo(&panel, QPoint(0, 0)), widget->size());
+    };
+    for (const int value : {scroll->minimum(), scroll->maximum() / 2, scroll->maximum()}) {
+        SCOPED_TRACE(value);
+        scroll->setValue(value);
+        settle();
+        EXPECT_TRUE(panel.rect().contains(inPanel(header)));
+        EXPECT_TRUE(panel.rect().contains(inPanel(footer)));
+        EXPECT_LE(inPanel(header).bottom(), port.top());
+        EXPECT_GE(inPanel(footer).top(), port.bottom());
+        const QRect button = inPanel(primary);
+        EXPECT_TRUE(port.contains(button)) << "the action bar is in the body's sight";
+        QWidget* hit = panel.childAt(button.center());
+        EXPECT_TRUE(hit == primary || primary->isAncestorOf(hit)) << "and nothing covers it";
+    }
+    EXPECT_TRUE(body->isPinned()) << "scrolled to the end, the bar keeps to the top";
+
+    panel.resize(PopoverView::width, whole);
+    settle();
+    EXPECT_EQ(scroll->maximum(), 0);
+    EXPECT_FALSE(body->isPinned()) << "with room for all, the bar is in its place";
+}
+
 TEST_F(PopoverViewTest, HeightIsReportedOnceAtStartAndOnEachChange) {
     auto& panel = shownView();
     settle();
@@ -654,6 +709,17 @@ TEST_F(PopoverViewTest, SnapshotsOfTheMainStates) {
         const char* name;
         std::function<void()> arrange;
     };
+    const auto arrangeVariations = [&] {
+        state().setInputText("a cli that uploads images");
+        state().setShowAdvanced(true);
+        state().setVariations(
+            {"You are a senior CLI engineer. Build a command-line tool that uploads images to a "
+             "configurable S3 bucket, with retries, progress bars and a dry-run mode.",
+             "Act as a Go developer. Write an image uploader CLI: it watches a folder, compresses "
+             "new images, uploads them in parallel and prints a shareable link for each.",
+             "Design a small Python command that takes image paths, strips EXIF data, uploads "
+             "them to an HTTP endpoint given by flag and reports failures in a summary table."});
+    };
     const Shot shots[] = {
         {"empty", [] {}},
         {"busy",
@@ -672,18 +738,49 @@ TEST_F(PopoverViewTest, SnapshotsOfTheMainStates) {
              state().setErrorMessage("No API key set for OpenAI. Add one in Settings.");
              state().setLastErrorSuggestsSettings(true);
          }},
+        // Taller than the screen allows: the body scrolls under the action bar.
+        {"variations", [&] { arrangeVariations(); }},
+        {"history",
+         [&] {
+             std::vector<HistoryItem> items;
+             for (const char* input : {"a tool that renames photos", "release notes for 2.1",
+                                       "a haiku about build systems"}) {
+                 items.push_back({Uuid::random(), input, "output", Preset::general,
+                                  ProviderID::openAI, std::chrono::system_clock::now()});
+             }
+             state().setHistory(std::move(items));
+             state().setShowHistory(true);
+         }},
     };
     test::ProgramWindows windows(state());
     for (const auto appearance : {Appearance::light, Appearance::dark}) {
         for (const auto& shot : shots) {
             state().clear();
             state().setShowAdvanced(false);
+            state().setShowHistory(false);
             state().setAppearance(appearance);
             shot.arrange();
             KeyablePanel& panel = windows.panel();
             test::ProgramWindows::settle(panel);
             test::Snapshots::save(panel, QStringLiteral("panel-") + QString::fromLatin1(shot.name));
         }
+        state().clear();
+        state().setShowHistory(false);
+        arrangeVariations();
+        KeyablePanel& panel = windows.panel();
+        test::ProgramWindows::settle(panel);
+        QScrollBar* scroll =
+            qobject_cast<PopoverView*>(panel.contentView())->body()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        test::ProgramWindows::settle(panel);
+        test::Snapshots::save(panel, QStringLiteral("panel-variations-scrolled"));
+        // As on a screen of 900 pixels at scale 2: the action bar keeps to the body's top.
+        panel.resize(PopoverView::width, 420);
+        panel.contentView()->resize(PopoverView::width, 420);
+        test::ProgramWindows::settle(panel);
+        scroll->setValue(scroll->maximum() * 2 / 3);
+        test::ProgramWindows::settle(panel);
+        test::Snapshots::save(panel, QStringLiteral("panel-short-scrolled"));
     }
 }
 
