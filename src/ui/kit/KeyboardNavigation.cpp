@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLayout>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -67,12 +68,20 @@ std::vector<QWidget*> childrenInReadingOrder(const QWidget& parent) {
     return ordered;
 }
 
+constexpr const char* readsAsProperty = "quorvaneReadsAs";
+constexpr const char* readElsewhereProperty = "quorvaneReadElsewhere";
+
 void collect(const QWidget& parent, std::vector<QWidget*>& stops) {
     for (QWidget* child : childrenInReadingOrder(parent)) {
-        if (isTabStop(*child)) {
-            stops.push_back(child);
+        if (child->property(readElsewhereProperty).toBool()) {
+            continue;
         }
-        collect(*child, stops);
+        auto* content = qobject_cast<QWidget*>(child->property(readsAsProperty).value<QObject*>());
+        QWidget* read = content != nullptr ? content : child;
+        if (isTabStop(*read)) {
+            stops.push_back(read);
+        }
+        collect(*read, stops);
     }
 }
 
@@ -90,6 +99,11 @@ std::vector<QWidget*> KeyboardNavigation::readingOrder(const QWidget& root) {
     std::vector<QWidget*> stops;
     collect(root, stops);
     return stops;
+}
+
+void KeyboardNavigation::readAt(QWidget& placeholder, QWidget& content) {
+    placeholder.setProperty(readsAsProperty, QVariant::fromValue<QObject*>(&content));
+    content.setProperty(readElsewhereProperty, true);
 }
 
 void KeyboardNavigation::apply(QWidget& root) {

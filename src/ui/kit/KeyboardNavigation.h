@@ -29,6 +29,11 @@ public:
 
     // The widgets inside the root that Tab stops at, hidden ones included, in reading order.
     static std::vector<QWidget*> readingOrder(const QWidget& root);
+
+    // A widget drawn away from the place it holds in a layout (the panel's action bar, kept in
+    // sight while its place in the scrolling column is away) is read at that place, where the
+    // placeholder stands; not where it is drawn.
+    static void readAt(QWidget& placeholder, QWidget& content);
 };
 
 } // namespace quorvane

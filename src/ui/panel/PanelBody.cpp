@@ -2,8 +2,10 @@
 
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/DesignColors.h"
+#include "ui/kit/KeyboardNavigation.h"
 #include "ui/kit/VisualEffectView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QPainter>
@@ -69,6 +71,8 @@ PanelBody::PanelBody(QWidget* parent)
     setWidget(column_);
     viewport()->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PanelBody::placeBar);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { bringIntoSight(now); });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         showScrollBarWhenNeeded();
         fitMargins();
@@ -86,6 +90,7 @@ QWidget* PanelBody::pin(QWidget* bar) {
     slot_->setObjectName(QStringLiteral("pinnedSlot"));
     slot_->setFixedHeight(bar_->sizeHint().height());
     slot_->installEventFilter(this);
+    KeyboardNavigation::readAt(*slot_, *strip_);
     strip_->show();
     bar_->show();
     return slot_;
@@ -142,6 +147,16 @@ void PanelBody::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     fitMargins();
     placeBar();
+}
+
+// The keyboard moving into the column scrolls the control it reached into sight, clear of where
+// the bar may be pinned: Tab reads through the column, whose controls are not always shown.
+void PanelBody::bringIntoSight(QWidget* focused) {
+    if (focused == nullptr || !column_->isAncestorOf(focused)) {
+        return;
+    }
+    const int clearance = bar_ != nullptr ? bar_->height() + 2 * pinGap : 0;
+    ensureWidgetVisible(focused, 0, clearance);
 }
 
 void PanelBody::showScrollBarWhenNeeded() {

@@ -59,6 +59,7 @@ private:
 
     void fitMargins();
     void showScrollBarWhenNeeded();
+    void bringIntoSight(QWidget* focused);
     void placeBar();
 
     QWidget* column_;
