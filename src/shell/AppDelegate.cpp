@@ -335,7 +335,7 @@ void AppDelegate::showSettings() {
     }
     // Another copy of the program may have changed the history or the presets since.
     state_.reloadStoredLists();
-    settingsWindow_->center();
+    settingsWindow_->placeOnPointerScreen();
     hidePanel();
     bringToFront(settingsWindow_.get());
     // The other application may have let go of the combination since.
@@ -362,7 +362,7 @@ void AppDelegate::showOnboarding() {
                     self->closeOnboarding();
                 }
             }));
-        onboardingWindow_->center();
+        onboardingWindow_->placeOnPointerScreen();
     }
     hidePanel();
     bringToFront(onboardingWindow_.get());

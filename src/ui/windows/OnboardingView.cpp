@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QUrl>
@@ -103,7 +104,10 @@ OnboardingView::OnboardingView(AppState& state, std::function<void()> onFinish, 
     , onFinish_(std::move(onFinish))
     , loadedProvider_(state.providerID())
     , refresher_(state, *this, [this] { refresh(); }) {
-    setFixedSize(fixedWidth, fixedHeight);
+    // Never taller than its pages need; shorter on a small screen, where the page scrolls
+    // between the window's top and the footer, which stays in sight.
+    setFixedWidth(fixedWidth);
+    setMaximumHeight(fixedHeight);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -121,12 +125,22 @@ OnboardingView::OnboardingView(AppState& state, std::function<void()> onFinish, 
     pages_->addWidget(makeKeyPage());
     pages_->addWidget(makeOptionsPage());
     pages_->addWidget(makeDonePage());
-    auto* pageFrame = new QWidget(background_);
+    auto* pageScroll = new QScrollArea(background_);
+    pageScroll->setObjectName(QStringLiteral("onboardingPage"));
+    pageScroll->setFrameShape(QFrame::NoFrame);
+    pageScroll->setWidgetResizable(true);
+    pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pageScroll->setFocusPolicy(Qt::NoFocus);
+    pageScroll->setAutoFillBackground(false);
+    pageScroll->viewport()->setAutoFillBackground(false);
+    auto* pageFrame = new QWidget(pageScroll);
+    pageFrame->setAutoFillBackground(false);
     auto* pageLayoutBox = new QVBoxLayout(pageFrame);
     constexpr int page = DesignMetrics::Onboarding::pagePadding;
     pageLayoutBox->setContentsMargins(page, page, page, page);
     pageLayoutBox->addWidget(pages_);
-    column->addWidget(pageFrame, 1);
+    pageScroll->setWidget(pageFrame);
+    column->addWidget(pageScroll, 1);
 
     auto* divider = new Divider(Qt::Horizontal, background_);
     divider->setOpacity(0.5);
