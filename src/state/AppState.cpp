@@ -1001,6 +1001,22 @@ void AppState::recoverSetAsideKeys(Completion completion) {
                    });
 }
 
+// The login item and the in-app shortcuts.
+
+void AppState::requestLaunchAtLogin(bool enabled) {
+    setLaunchAtLogin(services_.launchService.setEnabled(enabled));
+}
+
+void AppState::setAppShortcuts(const AppShortcuts& shortcuts) {
+    appShortcuts_.setShortcuts(shortcuts);
+    sendObjectWillChange();
+}
+
+void AppState::setAppShortcut(AppShortcutAction action, const HotkeyConfig& config) {
+    appShortcuts_.setShortcut(action, config);
+    sendObjectWillChange();
+}
+
 // Clipboard prefill.
 
 void AppState::prefillFromClipboardIfNeeded() {

@@ -216,8 +216,7 @@ public:
     // As typed, untrimmed; the registry trims it at each request.
     const std::string& customBaseURL() const { return customBaseURL_; }
     void setCustomBaseURL(std::string value);
-    // The login item's status at start; the settings window shows what
-    // launchService().setEnabled() returns.
+    // The login item's status at start, then what requestLaunchAtLogin() found it to be.
     bool launchAtLogin() const { return launchAtLogin_; }
     void setLaunchAtLogin(bool value);
     bool telemetryEnabled() const { return telemetryEnabled_; }
@@ -247,6 +246,12 @@ public:
     std::optional<CustomPreset> activeCustomPreset() const;
     std::string activePresetName() const;
     KeySource keySource(ProviderID id) const;
+    // The stored key of the provider, trimmed; nothing when none is stored.
+    std::optional<std::string> storedAPIKey(ProviderID id) const { return keyStore_.key(id); }
+    // The stored override in force for the built-in preset, if there is one.
+    std::optional<PresetOverride> activeOverride(Preset preset) const {
+        return overrideStore_.activeOverride(preset);
+    }
     // Five lines: product and build, system, provider, model, last error code.
     std::string diagnosticsText() const;
     const std::vector<HotkeySuggestions::Item>& hotkeySuggestions() const;
@@ -309,16 +314,18 @@ public:
     // Called each time the panel is shown.
     void prefillFromClipboardIfNeeded();
 
-    AppShortcutStore& appShortcuts() { return appShortcuts_; }
+    // Registers or removes the login item, and shows in launchAtLogin what the system says it
+    // now is, so that a refused registration reads as off.
+    void requestLaunchAtLogin(bool enabled);
+
+    // The in-app shortcuts; each assignment saves them, also when nothing changed, and tells the
+    // observers with Property::objectWillChange.
+    const AppShortcuts& appShortcuts() const { return appShortcuts_.shortcuts(); }
+    void setAppShortcuts(const AppShortcuts& shortcuts);
+    void setAppShortcut(AppShortcutAction action, const HotkeyConfig& config);
+
     Pasteboard& pasteboard() { return services_.pasteboard; }
     const ApplicationInfo& applicationInfo() const { return services_.applicationInfo; }
-    HistoryStore& historyStore() { return historyStore_; }
-    const KeyStore& keyStore() const { return keyStore_; }
-    SettingsStore& settings() { return settings_; }
-    const LaunchAtLoginService& launchService() const { return services_.launchService; }
-    EnhancementService& service() { return service_; }
-    CustomPresetStore& presetStore() { return presetStore_; }
-    PresetOverrideStore& overrideStore() { return overrideStore_; }
 
 private:
     using Flow = TaskSlot::Flow;

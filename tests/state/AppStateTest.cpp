@@ -6,6 +6,7 @@
 #include "platform/crashreport/SentrySDK.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/pasteboard/InMemoryPasteboard.h"
+#include "state/AppShortcutStore.h"
 #include "state/Telemetry.h"
 #include "support/AppStateBuilder.h"
 #include "support/LogCapture.h"
@@ -1373,11 +1374,11 @@ TEST_F(AppStateTest, OverridesAreSavedActiveAndDuplicatesCopyTheTextInUse) {
     AppState& app = state();
     app.saveOverride(Preset::imageGen, " picture it ");
     app.saveOverride(Preset::code, "Code override");
-    const auto image = app.overrideStore().activeOverride(Preset::imageGen);
+    const auto image = app.activeOverride(Preset::imageGen);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->customInstructions, " picture it ");
     EXPECT_EQ(image->imageStructure, ImagePromptStructure{});
-    EXPECT_EQ(app.overrideStore().activeOverride(Preset::code)->imageStructure, std::nullopt);
+    EXPECT_EQ(app.activeOverride(Preset::code)->imageStructure, std::nullopt);
 
     const Uuid withOverride = app.duplicatePreset(Preset::code);
     const Uuid builtIn = app.duplicatePreset(Preset::analysis);
@@ -1445,8 +1446,8 @@ TEST_F(AppStateTest, ChangesOfAnotherCopyToTheStoredListsAreKept) {
     EXPECT_EQ(app.customPresets(), CustomPresetStore(defaults_).load()) << "read again after";
     other->saveOverride(Preset::code, "theirs");
     app.saveOverride(Preset::writing, "ours");
-    EXPECT_TRUE(app.overrideStore().activeOverride(Preset::code));
-    EXPECT_TRUE(app.overrideStore().activeOverride(Preset::writing));
+    EXPECT_TRUE(app.activeOverride(Preset::code));
+    EXPECT_TRUE(app.activeOverride(Preset::writing));
 
     other->setInputText("their draft");
     runToEnd([&](AppState::Completion done) { other->enhance(std::move(done)); });
@@ -1538,6 +1539,24 @@ TEST_F(AppStateTest, SavedKeysThatCannotBeOpenedAreTheirOwnKeySource) {
     AppState& app = state();
     EXPECT_EQ(app.keySource(ProviderID::groq), KeySource::unreadable);
     EXPECT_EQ(app.keySource(ProviderID::custom), KeySource::environment) << "a key that works";
+}
+
+// The in-app shortcuts: the panel binds its keys to them, so an open panel hears of each one
+// recorded in the settings.
+TEST_F(AppStateTest, EveryShortcutAssignmentIsStoredAndTold) {
+    AppState& app = state();
+    std::vector<Property> heard;
+    const auto subscription = app.observe([&](Property property) { heard.push_back(property); });
+    const HotkeyConfig space = optionSpace();
+
+    app.setAppShortcut(AppShortcutAction::clear, space);
+    EXPECT_EQ(app.appShortcuts().clear, space);
+    EXPECT_EQ(AppShortcutStore(defaults_).shortcuts().clear, space);
+    app.setAppShortcuts(AppShortcuts::builtIn());
+    app.setAppShortcuts(AppShortcuts::builtIn());
+    EXPECT_EQ(AppShortcutStore(defaults_).shortcuts(), AppShortcuts::builtIn());
+    EXPECT_THAT(heard, ElementsAre(Property::objectWillChange, Property::objectWillChange,
+                                   Property::objectWillChange));
 }
 
 // Clipboard prefill.

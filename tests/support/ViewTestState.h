@@ -3,10 +3,14 @@
 // custom provider pointed at a loopback server that the fixture starts.
 #pragma once
 
+#include "engine/CustomPresetStore.h"
+#include "engine/PresetOverrideStore.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/pasteboard/InMemoryPasteboard.h"
 #include "platform/task/QtMainQueue.h"
 #include "state/AppState.h"
+#include "state/HistoryStore.h"
+#include "state/KeyStore.h"
 #include "support/LoopbackServer.h"
 #include "support/QtWaitUntil.h"
 
@@ -32,6 +36,10 @@ public:
 
     UserDefaults& defaults() { return defaults_; }
     KeyStore& keys() { return keys_; }
+    // Over the state's defaults, for a test to seed or read what the state stores.
+    HistoryStore historyStore() { return HistoryStore(defaults_); }
+    CustomPresetStore presetStore() { return CustomPresetStore(defaults_); }
+    PresetOverrideStore overrideStore() { return PresetOverrideStore(defaults_); }
     InMemoryPasteboard& pasteboard() { return pasteboard_; }
     LoopbackServer& server() { return server_; }
     const std::filesystem::path& directory() const { return dir_; }

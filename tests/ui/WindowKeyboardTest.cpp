@@ -127,9 +127,9 @@ const std::vector<WindowCase>& windowCases() {
           "clipboardButton", "stopButton", "clearButton", "advancedButton", "sponsorLink"}},
         {"PanelHistory",
          [](auto& f, auto& w) -> QWidget& {
-             return panelWith(f, w, [](AppState& s) {
+             return panelWith(f, w, [&f](AppState& s) {
                  // Stored: the panel shows the history as stored when it opens.
-                 s.historyStore().save({item("Write a launch post"), item("refactor the parser")});
+                 f.historyStore().save({item("Write a launch post"), item("refactor the parser")});
                  s.setShowHistory(true);
              });
          },

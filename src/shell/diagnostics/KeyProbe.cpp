@@ -3,6 +3,7 @@
 #include "ReportWriter.h"
 #include "engine/EnumTraits.h"
 #include "engine/ProviderID.h"
+#include "state/AppState.h"
 #include "state/DeviceKey.h"
 #include "state/KeyStore.h"
 
@@ -66,11 +67,18 @@ std::string cryptoReport() {
            " bytes=" + std::to_string(bytes.size()) + " perms=" + octalPermissions(file) + "\n";
 }
 
-std::string keySource(const KeyStore& keys, ProviderID id) {
-    if (const auto stored = keys.key(id); stored && !stored->empty()) {
+// Saved keys that do not open count as none here, as no key reaches a request from them.
+std::string keySource(const AppState& state, ProviderID id) {
+    switch (state.keySource(id)) {
+    case KeySource::stored:
         return "stored";
+    case KeySource::environment:
+        return "environment";
+    case KeySource::none:
+    case KeySource::unreadable:
+        return "none";
     }
-    return environmentAPIKey(id) ? "environment" : "none";
+    return "none";
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -90,9 +98,8 @@ void KeyProbe::run(const DiagnosticContext& context) {
         if (names.empty()) {
             continue;
         }
-        ReportWriter::write("KEY " + std::string(raw) + ": " +
-                            keySource(context.state.keyStore(), id) + " [vars=" + joined(names) +
-                            "]\n");
+        ReportWriter::write("KEY " + std::string(raw) + ": " + keySource(context.state, id) +
+                            " [vars=" + joined(names) + "]\n");
     }
     context.terminate();
 }

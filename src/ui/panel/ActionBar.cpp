@@ -78,7 +78,7 @@ void ActionBar::refresh() {
 
     variations_->setEnabled(state.canEnhance() && !state.isGeneratingVariations());
 
-    const AppShortcuts& shortcuts = panel_.state().appShortcuts().shortcuts();
+    const AppShortcuts& shortcuts = panel_.state().appShortcuts();
     primary_->setCopyMode(copyMode);
     primary_->setBoundKeys(shortcuts.enhance);
     primary_->setEnabled(panel_.isPrimaryEnabled());

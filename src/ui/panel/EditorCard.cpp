@@ -226,7 +226,7 @@ void EditorCard::refreshCornerButtons() {
     regenerate_->setEnabled(!state.isEnhancing());
 
     // The panel's shortcuts can be recorded anew in the settings; the copy key is the editor's.
-    const AppShortcuts& shortcuts = panel_.state().appShortcuts().shortcuts();
+    const AppShortcuts& shortcuts = panel_.state().appShortcuts();
     setHelp(*backToDraft_,
             ShortcutKeySequence::helpText(QStringLiteral("Edit your draft — result kept"),
                                           shortcuts.backToDraft));

@@ -86,7 +86,7 @@ void PanelHeader::refresh() {
         button->setLabelColor(secondary);
     }
     // The help texts name the keys the actions are bound to now, which the settings can change.
-    const AppShortcuts& shortcuts = panel_.state().appShortcuts().shortcuts();
+    const AppShortcuts& shortcuts = panel_.state().appShortcuts();
     setHelp(*historyButton_,
             ShortcutKeySequence::helpText(QStringLiteral("History"), shortcuts.history));
     setHelp(*settingsButton_,

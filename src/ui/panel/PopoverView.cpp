@@ -396,7 +396,7 @@ void PopoverView::refreshCards() {
 }
 
 void PopoverView::refreshShortcuts() {
-    const AppShortcuts& entries = state_.appShortcuts().shortcuts();
+    const AppShortcuts& entries = state_.appShortcuts();
     const std::array<const HotkeyConfig*, 6> configs{&entries.enhance,     &entries.regenerate,
                                                      &entries.backToDraft, &entries.clear,
                                                      &entries.history,     &entries.settings};

@@ -84,7 +84,7 @@ void PresetMenu::selectCustomPreset(const Uuid& id) {
 }
 
 bool PresetMenu::isCustomized(Preset preset) const {
-    const auto active = state_.overrideStore().activeOverride(preset);
+    const auto active = state_.activeOverride(preset);
     return active && (active->customInstructions || active->imageStructure);
 }
 

@@ -119,7 +119,7 @@ void BehaviorSection::setRecordingHotkey(bool recording) {
 void BehaviorSection::setLaunchAtLogin(bool enabled) {
     // The service answers with the login item's real state, so a refused
     // registration leaves the switch where the system has it.
-    state_.setLaunchAtLogin(state_.launchService().setEnabled(enabled));
+    state_.requestLaunchAtLogin(enabled);
     refresh();
 }
 

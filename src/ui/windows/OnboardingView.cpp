@@ -265,7 +265,7 @@ void OnboardingView::saveKeyDraft(const QString& text) {
 
 void OnboardingView::loadKeyDraft() {
     loadedProvider_ = state_.providerID();
-    const auto stored = state_.keyStore().key(loadedProvider_);
+    const auto stored = state_.storedAPIKey(loadedProvider_);
     keyDraft_ = stored ? fromStd(*stored) : QString();
 }
 
@@ -288,7 +288,7 @@ void OnboardingView::appear() {
 
 void OnboardingView::launchAtLoginToggled(bool enabled) {
     // The service says what the login item really is, so a refused registration flips back.
-    state_.setLaunchAtLogin(state_.launchService().setEnabled(enabled));
+    state_.requestLaunchAtLogin(enabled);
     refresh();
 }
 

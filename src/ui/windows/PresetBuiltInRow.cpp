@@ -125,7 +125,7 @@ void PresetBuiltInRow::refresh() {
 }
 
 QString PresetBuiltInRow::editorText() const {
-    const auto active = state_.overrideStore().activeOverride(preset_);
+    const auto active = state_.activeOverride(preset_);
     if (active && active->customInstructions) {
         return QString::fromStdString(*active->customInstructions);
     }
@@ -133,7 +133,7 @@ QString PresetBuiltInRow::editorText() const {
 }
 
 bool PresetBuiltInRow::isCustomized() const {
-    const auto active = state_.overrideStore().activeOverride(preset_);
+    const auto active = state_.activeOverride(preset_);
     return active && (active->customInstructions || active->imageStructure);
 }
 

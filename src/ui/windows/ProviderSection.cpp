@@ -252,7 +252,7 @@ void ProviderSection::showEvent(QShowEvent* event) {
 void ProviderSection::loadKeyDraft() {
     const ProviderID id = state_.providerID();
     loadedProvider_ = id;
-    const auto stored = state_.keyStore().key(id);
+    const auto stored = state_.storedAPIKey(id);
     keyDraft_ = stored ? toQString(*stored) : QString();
     keyField_->setText(keyDraft_);
     refresh();

@@ -55,7 +55,7 @@ QWidget* ShortcutsSection::makeControl(AppShortcutAction action) {
     row.recorder->setRecordingWriter(
         [this, action](bool isRecording) { writeRecording(action, isRecording); });
     row.recorder->setOnCapture([this, action](const HotkeyConfig& config) {
-        state_.appShortcuts().setShortcut(action, config);
+        state_.setAppShortcut(action, config);
         refresh();
     });
     connect(row.change, &QPushButton::clicked, this, [this, action] { toggleRecording(action); });
@@ -84,7 +84,7 @@ void ShortcutsSection::writeRecording(AppShortcutAction action, bool isRecording
 
 void ShortcutsSection::refresh() {
     const auto scheme = ColorScheme::of(this);
-    const AppShortcuts& shortcuts = state_.appShortcuts().shortcuts();
+    const AppShortcuts& shortcuts = state_.appShortcuts();
     for (const auto& [action, row] : rows_) {
         const bool recording = recordingShortcut_ == action;
         row.combo->setText(ShortcutKeySequence::text(shortcuts.shortcut(action)));

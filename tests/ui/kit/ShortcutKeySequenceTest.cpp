@@ -53,7 +53,7 @@ TEST(ShortcutKeySequenceTest, ShowsEachCombinationAsThisDesktopWritesIt) {
 
         AppShortcuts shortcuts;
         shortcuts.regenerate = c.config;
-        state.appShortcuts().setShortcuts(shortcuts);
+        state.setAppShortcuts(shortcuts);
         panel.refreshNow();
         section.refresh();
         EXPECT_EQ(panel.findChild<EditorCard*>()->regenerateButton()->toolTip(),

@@ -46,7 +46,7 @@ protected:
 
     // Puts the items in memory and in the store, as the enhance flow would.
     void seed(std::vector<HistoryItem> items) {
-        state().historyStore().save(items);
+        fixture_.historyStore().save(items);
         state().setHistory(std::move(items));
         settle();
     }
@@ -170,7 +170,7 @@ TEST_F(HistoryViewTest, DeletingTheLastItemSwitchesToTheEmptyState) {
     settle();
     ASSERT_EQ(view().rows().size(), 1u);
     EXPECT_EQ(view().rows()[0]->previewLabel()->text(), QStringLiteral("two"));
-    EXPECT_EQ(state().historyStore().load().size(), 1u);
+    EXPECT_EQ(fixture_.historyStore().load().size(), 1u);
 
     view().rows()[0]->deleteAction()->trigger();
     settle();
@@ -184,7 +184,7 @@ TEST_F(HistoryViewTest, ClearAllEmptiesMemoryAndStoreAtOnce) {
     view();
     QTest::mouseClick(view().clearAllButton(), Qt::LeftButton);
     EXPECT_TRUE(state().history().empty());
-    EXPECT_TRUE(state().historyStore().load().empty());
+    EXPECT_TRUE(fixture_.historyStore().load().empty());
     EXPECT_TRUE(view().emptyState()->isVisible());
     EXPECT_TRUE(view().clearAllButton()->isHidden());
 }

@@ -536,7 +536,7 @@ TEST_F(PopoverViewTest, RecordedShortcutsReplaceTheBuiltInOnes) {
     AppShortcuts custom;
     custom.history =
         HotkeyConfig{37, HotkeyConfig::commandModifier | HotkeyConfig::shiftModifier, "L"};
-    state().appShortcuts().setShortcuts(custom);
+    state().setAppShortcuts(custom);
     auto& panel = shownView();
     QTest::keyClick(&panel, Qt::Key_H, Qt::ControlModifier);
     settle();
@@ -555,7 +555,7 @@ TEST_F(PopoverViewTest, EveryTooltipNamesTheKeysOfItsAction) {
     recorded.clear = {40, HotkeyConfig::optionModifier | HotkeyConfig::shiftModifier, "K"};
     recorded.history = {4, HotkeyConfig::controlModifier, "H"};
     recorded.settings = {47, HotkeyConfig::commandModifier, "Key 47"};
-    state().appShortcuts().setShortcuts(recorded);
+    state().setAppShortcuts(recorded);
     state().setInputText("draft");
     showResult("result");
     auto& panel = view();
@@ -596,7 +596,7 @@ TEST_F(PopoverViewTest, PlainReturnInATextFieldTriggersNoAction) {
         state().setPendingQuestions({"Which language?", "Which tone?"});
         AppShortcuts shortcuts = AppShortcuts::builtIn();
         shortcuts.shortcut(action) = semicolon;
-        state().appShortcuts().setShortcuts(shortcuts);
+        state().setAppShortcuts(shortcuts);
         panel.refreshNow();
         std::vector<std::unique_ptr<QSignalSpy>> spies;
         for (QShortcut* each : panel.findChildren<QShortcut*>()) {
@@ -690,7 +690,7 @@ TEST_F(PopoverViewTest, EveryRecordedCombinationFiresOnExactlyItsKeys) {
         QApplication::sendEvent(&sink, &press);
         recorder.setRecording(false);
         ASSERT_TRUE(recorded.has_value()) << "the recorder takes it";
-        state().appShortcuts().setShortcuts(clearOn(*recorded));
+        state().setAppShortcuts(clearOn(*recorded));
         panel.refreshNow();
         clears.clear();
 

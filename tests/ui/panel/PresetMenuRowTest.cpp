@@ -35,10 +35,10 @@ bool hasInk(const QImage& image, const QRectF& area) {
 }
 
 TEST_F(PresetMenuRowTest, BuiltInRowsShowThePencilWhenCustomizedAndTheCheckmarkWhenCurrent) {
-    state().overrideStore().saveAll({PresetOverride{.presetRawValue = "code",
-                                                    .customInstructions = "Be terse.",
-                                                    .imageStructure = std::nullopt,
-                                                    .isActive = true}});
+    fixture_.overrideStore().saveAll({PresetOverride{.presetRawValue = "code",
+                                                     .customInstructions = "Be terse.",
+                                                     .imageStructure = std::nullopt,
+                                                     .isActive = true}});
     state().setSelectedPreset(Preset::writing);
     struct Case {
         const char* name;

@@ -130,7 +130,7 @@ TEST_F(PresetMenuTest, OnlyActiveOverridesWithContentAreMarkedCustomized) {
                               .imageStructure = std::move(image),
                               .isActive = active};
     };
-    state().overrideStore().saveAll({
+    fixture_.overrideStore().saveAll({
         stored("code", "Be terse.", std::nullopt, true),
         stored("imageGen", std::nullopt, ImagePromptStructure{}, true),
         stored("writing", "Inactive.", std::nullopt, false),

@@ -26,7 +26,7 @@ protected:
 
 TEST_F(HistorySectionTest, HistoryShowsTheCountAndClearAllStoresAnEmptyList) {
     state().setHistory({historyItem("a"), historyItem("b"), historyItem("c")});
-    state().historyStore().save(state().history());
+    fixture_.historyStore().save(state().history());
     state().setInputText("draft stays");
     HistorySection section(state());
     EXPECT_EQ(section.group()->headerLabel()->text(), QStringLiteral("History"));
@@ -37,7 +37,7 @@ TEST_F(HistorySectionTest, HistoryShowsTheCountAndClearAllStoresAnEmptyList) {
 
     EXPECT_TRUE(state().history().empty());
     EXPECT_EQ(fixture_.defaults().dataValue("quorvane.history.v1"), std::string("[]"));
-    EXPECT_TRUE(state().historyStore().load().empty());
+    EXPECT_TRUE(fixture_.historyStore().load().empty());
     EXPECT_EQ(section.countLabel()->text(), QStringLiteral("0 saved (max 20)"));
     EXPECT_FALSE(section.clearButton()->isEnabled());
     EXPECT_EQ(state().inputText(), "draft stays");

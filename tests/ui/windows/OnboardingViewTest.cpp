@@ -210,11 +210,11 @@ TEST_F(OnboardingViewTest, TypedKeysAreStoredAndFollowTheProvider) {
 
     QTest::keyClicks(view.keyField()->lineEdit(), "sk-ant");
     EXPECT_TRUE(view.primaryButton()->isEnabled());
-    EXPECT_EQ(state().keyStore().key(ProviderID::anthropic), std::nullopt) << "not while typing";
+    EXPECT_EQ(fixture.keys().key(ProviderID::anthropic), std::nullopt) << "not while typing";
 
     view.goBack();
     EXPECT_TRUE(ViewTestState::waitUntil([&] {
-        return state().keyStore().key(ProviderID::anthropic) == "sk-ant";
+        return fixture.keys().key(ProviderID::anthropic) == "sk-ant";
     })) << "saved when the page is left";
     choose(view, ProviderID::openAI);
     EXPECT_EQ(view.keyDraft(), "sk-openai");
@@ -239,14 +239,14 @@ TEST_F(OnboardingViewTest, AKeyWithCharactersNoKeyHasKeepsThePageWithItsReason) 
     EXPECT_TRUE(view.keyError()->isVisibleTo(&view));
     EXPECT_EQ(view.keyError()->text().toStdString(),
               "This key contains characters an API key never has.");
-    EXPECT_EQ(state().keyStore().key(ProviderID::openAI), std::nullopt);
+    EXPECT_EQ(fixture.keys().key(ProviderID::openAI), std::nullopt);
 
     view.keyField()->lineEdit()->selectAll();
     QTest::keyClicks(view.keyField()->lineEdit(), "sk-ab");
     view.advance();
     EXPECT_EQ(view.step(), OnboardingView::options);
     EXPECT_TRUE(ViewTestState::waitUntil(
-        [&] { return state().keyStore().key(ProviderID::openAI) == "sk-ab"; }));
+        [&] { return fixture.keys().key(ProviderID::openAI) == "sk-ab"; }));
 }
 
 TEST_F(OnboardingViewTest, KeyPagesOfTheCloudProviders) {

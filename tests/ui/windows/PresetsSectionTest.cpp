@@ -97,7 +97,7 @@ TEST_F(PresetsSectionTest, FirstKeystrokeInABuiltInEditorStoresAnActiveOverride)
         auto& built = row(c.preset);
         type(*built.editor(), QStringLiteral("Z"));
 
-        const auto stored = state().overrideStore().activeOverride(c.preset);
+        const auto stored = fixture_.overrideStore().activeOverride(c.preset);
         ASSERT_TRUE(stored.has_value());
         EXPECT_TRUE(stored->isActive);
         EXPECT_EQ(stored->customInstructions, built.editor()->text().toStdString());
@@ -107,7 +107,7 @@ TEST_F(PresetsSectionTest, FirstKeystrokeInABuiltInEditorStoresAnActiveOverride)
         EXPECT_FALSE(built.resetButton()->isHidden());
     }
     // One upserted override per edited preset, not one per keystroke.
-    EXPECT_EQ(state().overrideStore().loadAll().size(), 4u);
+    EXPECT_EQ(fixture_.overrideStore().loadAll().size(), 4u);
 }
 
 TEST_F(PresetsSectionTest, ClearedBuiltInEditorStaysEmptyAndCustomized) {
@@ -116,7 +116,7 @@ TEST_F(PresetsSectionTest, ClearedBuiltInEditorStaysEmptyAndCustomized) {
     QTest::keyClick(built.editor()->editor(), Qt::Key_Delete);
     refresh();
 
-    const auto stored = state().overrideStore().activeOverride(Preset::writing);
+    const auto stored = fixture_.overrideStore().activeOverride(Preset::writing);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->customInstructions, std::string());
     EXPECT_EQ(built.editor()->text(), QString());
@@ -126,7 +126,7 @@ TEST_F(PresetsSectionTest, ClearedBuiltInEditorStaysEmptyAndCustomized) {
 TEST_F(PresetsSectionTest, OverrideWithoutInstructionsShowsBuiltInTextButCountsWhenStructured) {
     auto structured = storedOverride(Preset::imageGen, std::nullopt, true);
     structured.imageStructure = ImagePromptStructure{};
-    state().overrideStore().saveAll(
+    fixture_.overrideStore().saveAll(
         {storedOverride(Preset::general, "inactive text", false), structured});
     refresh();
 
@@ -142,8 +142,8 @@ TEST_F(PresetsSectionTest, OverrideWithoutInstructionsShowsBuiltInTextButCountsW
 TEST_F(PresetsSectionTest, ResetDropsEveryOverrideOfThatPresetAndKeepsTheOthersInOrder) {
     const auto codeFirst = storedOverride(Preset::code, "code one", true);
     const auto contentAfter = storedOverride(Preset::content, "content", false);
-    state().overrideStore().saveAll({storedOverride(Preset::general, "old", false), codeFirst,
-                                     storedOverride(Preset::general, "mine", true), contentAfter});
+    fixture_.overrideStore().saveAll({storedOverride(Preset::general, "old", false), codeFirst,
+                                      storedOverride(Preset::general, "mine", true), contentAfter});
     refresh();
     auto& general = row(Preset::general);
     ASSERT_EQ(general.editor()->text(), QStringLiteral("mine"));
@@ -151,7 +151,7 @@ TEST_F(PresetsSectionTest, ResetDropsEveryOverrideOfThatPresetAndKeepsTheOthersI
     general.resetButton()->click();
     refresh();
 
-    EXPECT_EQ(state().overrideStore().loadAll(), (std::vector{codeFirst, contentAfter}));
+    EXPECT_EQ(fixture_.overrideStore().loadAll(), (std::vector{codeFirst, contentAfter}));
     EXPECT_EQ(general.editor()->text().toStdString(), MetaPrompt::forPreset(Preset::general));
     EXPECT_TRUE(general.resetButton()->isHidden());
     EXPECT_TRUE(general.customizedMark()->isHidden());
@@ -159,7 +159,7 @@ TEST_F(PresetsSectionTest, ResetDropsEveryOverrideOfThatPresetAndKeepsTheOthersI
 }
 
 TEST_F(PresetsSectionTest, CloneAddsACustomPresetWithTheShownText) {
-    state().overrideStore().saveAll({storedOverride(Preset::analysis, "my analysis", true)});
+    fixture_.overrideStore().saveAll({storedOverride(Preset::analysis, "my analysis", true)});
     refresh();
 
     row(Preset::analysis).cloneButton()->click();
@@ -202,7 +202,7 @@ TEST_F(PresetsSectionTest, CustomPresetsAreAddedRenamedEditedAndDeleted) {
     EXPECT_EQ(state().activeCustomPresetID(), std::nullopt);
     ASSERT_EQ(section().customRows().size(), 1u);
     EXPECT_EQ(customRow(0).presetID(), secondID);
-    ASSERT_EQ(state().presetStore().load().size(), 1u);
+    ASSERT_EQ(fixture_.presetStore().load().size(), 1u);
 
     customRow(0).deleteButton()->click();
     refresh();
@@ -233,7 +233,7 @@ TEST_F(PresetsSectionTest, RefreshWhileTypingKeepsTheCaret) {
 // Nothing of a row comes nearer the card's side edges than the form's row inset: the captions,
 // the symbols and the buttons used to touch or straddle them.
 TEST_F(PresetsSectionTest, RowsKeepTheirInsetFromTheCardsEdges) {
-    state().overrideStore().saveAll({storedOverride(Preset::code, "Be terse.", true)});
+    fixture_.overrideStore().saveAll({storedOverride(Preset::code, "Be terse.", true)});
     section();
     refresh();
     auto* group = section().findChild<SettingsGroup*>();
@@ -259,7 +259,7 @@ TEST_F(PresetsSectionTest, RowsKeepTheirInsetFromTheCardsEdges) {
 // The presets section in the settings window as the program shows it, with a customised
 // built-in preset and a custom one, scrolled to its start and to its end.
 TEST_F(PresetsSectionTest, SavesSnapshots) {
-    state().overrideStore().saveAll({storedOverride(Preset::code, "Be terse.", true)});
+    fixture_.overrideStore().saveAll({storedOverride(Preset::code, "Be terse.", true)});
     state().addCustomPreset();
     test::ProgramWindows windows(state());
     for (const auto appearance : {Appearance::light, Appearance::dark}) {

@@ -62,7 +62,7 @@ TEST_F(ShortcutsSectionTest, RecordingMovesBetweenRowsAndStopsOnASecondPress) {
     EXPECT_EQ(section.recordingShortcut(), std::nullopt);
     EXPECT_EQ(history->text(), "Change");
     EXPECT_FALSE(section.recorder(AppShortcutAction::history)->isMonitoring());
-    EXPECT_EQ(state().appShortcuts().shortcuts(), AppShortcuts::builtIn());
+    EXPECT_EQ(state().appShortcuts(), AppShortcuts::builtIn());
 }
 
 TEST_F(ShortcutsSectionTest, ACaptureIsStoredEvenWhenAnotherShortcutUsesIt) {
@@ -71,7 +71,7 @@ TEST_F(ShortcutsSectionTest, ACaptureIsStoredEvenWhenAnotherShortcutUsesIt) {
     press(&section, Qt::Key_Return, Qt::ControlModifier);
 
     const HotkeyConfig enhance = AppShortcuts::builtIn().enhance;
-    EXPECT_EQ(state().appShortcuts().shortcuts().clear, enhance);
+    EXPECT_EQ(state().appShortcuts().clear, enhance);
     EXPECT_EQ(AppShortcutStore(fixture.defaults()).shortcuts().clear, enhance) << "saved at once";
     EXPECT_EQ(section.comboLabel(AppShortcutAction::clear)->text(), "Ctrl+Return");
     EXPECT_EQ(section.recordingShortcut(), std::nullopt);
@@ -87,7 +87,7 @@ TEST_F(ShortcutsSectionTest, EscapeEndsRecordingWithoutAChange) {
         EXPECT_EQ(section.recordingShortcut(), std::nullopt);
         EXPECT_FALSE(section.recorder(AppShortcutAction::regenerate)->isMonitoring());
     }
-    EXPECT_EQ(state().appShortcuts().shortcuts(), AppShortcuts::builtIn());
+    EXPECT_EQ(state().appShortcuts(), AppShortcuts::builtIn());
 }
 
 TEST_F(ShortcutsSectionTest, ClosingTheWindowEndsTheRecording) {
@@ -105,7 +105,7 @@ TEST_F(ShortcutsSectionTest, ClosingTheWindowEndsTheRecording) {
     EXPECT_EQ(section->changeButton(AppShortcutAction::history)->text(), "Change");
     QTest::keyClick(&elsewhere, Qt::Key_A);
     EXPECT_EQ(elsewhere.text(), "a") << "keys typed in other windows are theirs again";
-    EXPECT_EQ(state().appShortcuts().shortcuts(), AppShortcuts::builtIn());
+    EXPECT_EQ(state().appShortcuts(), AppShortcuts::builtIn());
 }
 
 } // namespace
