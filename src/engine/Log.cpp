@@ -1,5 +1,6 @@
 #include "Log.h"
 
+#include "platform/crashreport/SentryTransport.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/PrivateFile.h"
 #include "platform/files/UserDirectories.h"
@@ -57,6 +58,15 @@ void logDefaultsNotice(const UserDefaults::Notice& notice) {
                          notice.key, notice.file.string());
         return;
     }
+}
+
+void logCrashReportFailure(const SentryTransport::Failure& failure) {
+    if (failure.statusCode != 0) {
+        Log::app().error("Crash report not delivered: the service answered HTTP {}",
+                         failure.statusCode);
+        return;
+    }
+    Log::app().error("Crash report not delivered: {}", failure.reason);
 }
 
 std::shared_ptr<spdlog::sinks::sink> defaultSink(const std::string& category) {
@@ -129,6 +139,13 @@ std::shared_ptr<spdlog::sinks::sink> Log::openFileSink(const std::filesystem::pa
 
 void Log::listenToUserDefaults() {
     UserDefaults::setReporter(logDefaultsNotice);
+}
+
+void Log::listenToCrashReporting() {
+    // Made before any sender thread can report, the channel is destroyed at exit only after
+    // the reporting client, which joins its sender.
+    app();
+    SentryTransport::setReporter(logCrashReportFailure);
 }
 
 void Log::redirect(std::shared_ptr<spdlog::sinks::sink> sink) {

@@ -77,6 +77,10 @@ public:
     // Logs on the app channel what the settings files report: one set aside,
     // one that cannot be read, a save that failed. Called once at start-up.
     static void listenToUserDefaults();
+
+    // Logs on the app channel every crash report that did not reach the
+    // reporting service, and why. Called once at start-up.
+    static void listenToCrashReporting();
 };
 
 } // namespace quorvane

@@ -84,6 +84,7 @@ int QuorvaneApp::main(int argc, char** argv) {
     OpenSslRuntime::initialise();
     // Before the first settings file is opened, so that one set aside is logged.
     Log::listenToUserDefaults();
+    Log::listenToCrashReporting();
     // The panel places itself under the mouse and stays above other windows, which a Wayland
     // client cannot do: it runs through XWayland wherever there is one, also where Qt's Wayland
     // plugin is installed. Only for this process; what it starts inherits nothing.

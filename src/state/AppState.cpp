@@ -98,6 +98,17 @@ std::string failureMessage(const std::exception_ptr& error) {
     }
 }
 
+// The short code diagnostics know a failure by: a provider error's own, "unknown" for others.
+std::string failureCode(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ProviderError& providerError) {
+        return providerError.code();
+    } catch (...) {
+        return "unknown";
+    }
+}
+
 } // namespace
 
 AppState::AppState(HistoryStore historyStore, KeyStore keyStore, SettingsStore settings,
@@ -840,7 +851,10 @@ void AppState::completeFetchModels(ProviderID id,
                                    const WorkResult<std::vector<std::string>>& models,
                                    const Completion& completion) {
     if (models.failed()) {
-        setModelFetchError(failureMessage(models.error()));
+        const std::string message = failureMessage(models.error());
+        Log::app().error("Fetching models for {} failed ({}): {}", rawValue(id),
+                         failureCode(models.error()), message);
+        setModelFetchError(message);
         setIsFetchingModels(false);
         return finish(completion);
     }

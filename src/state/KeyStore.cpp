@@ -23,6 +23,7 @@ namespace {
 // Far beyond seven keys of any length a key field takes, so a file this large
 // is not one we wrote; reading stops here instead of taking all memory.
 constexpr std::size_t maximumFileSize = 1 << 20;
+constexpr auto tooLarge = "larger than 1 MiB, far more than a key file holds";
 
 constexpr auto decryptFailed = "KeyStore: decrypt failed (corrupt, or written on another machine)";
 constexpr std::string_view setAsideSuffix = ".unreadable";
@@ -197,7 +198,11 @@ KeyStore::Reading KeyStore::readBox(const std::filesystem::path& path) const {
         }
         return reading;
     case Outcome::tooLarge:
-        break;
+        reading.state = FileState::unreadable;
+        if (current) {
+            reportUnreadable(tooLarge);
+        }
+        return reading;
     case Outcome::notRegular:
         reading.state = FileState::unreadable;
         if (current) {

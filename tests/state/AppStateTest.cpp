@@ -1312,6 +1312,10 @@ TEST_F(AppStateTest, AFailedFetchShowsItsMessageOnlyInTheModelError) {
     runToEnd([&](AppState::Completion done) { app.fetchModels(std::move(done)); });
 
     EXPECT_EQ(app.modelFetchError(), "Request failed (HTTP 500).");
+    EXPECT_THAT(logs_.records(),
+                testing::Contains(LogCapture::Record{
+                    "app", LogChannel::Level::error,
+                    "Fetching models for custom failed (http_500): Request failed (HTTP 500)."}));
     EXPECT_THAT(app.fetchedModels().at(ProviderID::custom), ElementsAre("earlier"));
     EXPECT_EQ(app.model(), "test-model");
     EXPECT_EQ(app.errorMessage(), std::nullopt);

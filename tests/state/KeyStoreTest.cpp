@@ -336,7 +336,11 @@ TEST_F(KeyStoreTest, AFileFarLargerThanAnyKeyFileIsNotReadWhole) {
     writeFile(sealed(R"({"anthropic":")" + std::string(1 << 20, 'k') + R"("})"));
 
     EXPECT_FALSE(keys.key(ProviderID::anthropic));
-    EXPECT_EQ(logs_.messages("app"), std::vector<std::string>{decryptFailed});
+    EXPECT_EQ(logs_.messages("app"),
+              std::vector<std::string>{"KeyStore: cannot read " + file().string() +
+                                       " (larger than 1 MiB, far more than a key file holds); its "
+                                       "keys are not used, and the next save keeps it beside the "
+                                       "new file"});
 
     // Nor is such a file written: the old one stays.
     keys.setKey("sk-ant-1", ProviderID::anthropic);

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     quorvane::test::TemporaryHome home;
     quorvane::Log::redirect(std::make_shared<spdlog::sinks::null_sink_mt>());
     quorvane::Log::listenToUserDefaults();
+    quorvane::Log::listenToCrashReporting();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The user's desktop (its colour preference, its tray) stays out of every test; a test that
     // needs a bus starts a private one.

@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
     quorvane::test::TemporaryHome home;
     quorvane::Log::redirect(std::make_shared<spdlog::sinks::null_sink_mt>());
     quorvane::Log::listenToUserDefaults();
+    quorvane::Log::listenToCrashReporting();
     return RUN_ALL_TESTS();
 }

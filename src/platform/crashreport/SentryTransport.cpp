@@ -1,10 +1,30 @@
 #include "SentryTransport.h"
 
 #include "platform/http/HttpSession.h"
+#include "platform/task/CancellationError.h"
 
 #include <exception>
 
 namespace quorvane {
+
+namespace {
+
+std::mutex reporterMutex;
+SentryTransport::Reporter reporter;
+
+void report(const SentryTransport::Failure& failure) {
+    std::lock_guard lock(reporterMutex);
+    if (reporter) {
+        reporter(failure);
+    }
+}
+
+} // namespace
+
+void SentryTransport::setReporter(Reporter newReporter) {
+    std::lock_guard lock(reporterMutex);
+    reporter = std::move(newReporter);
+}
 
 SentryTransport::SentryTransport(SentryDsn dsn, std::string clientVersion, HttpSession& session)
     : dsn_(std::move(dsn))
@@ -78,12 +98,21 @@ bool SentryTransport::send(const SentryEvent& event, std::stop_token stop) {
     request.timeout = requestTimeout;
     try {
         const auto response = session_.send(request, stop);
-        std::lock_guard lock(mutex_);
-        limits_.update(response, SentryRateLimits::Clock::now());
-        return response.statusCode >= 200 && response.statusCode < 300;
-    } catch (const std::exception&) {
+        {
+            std::lock_guard lock(mutex_);
+            limits_.update(response, SentryRateLimits::Clock::now());
+        }
+        if (response.statusCode >= 200 && response.statusCode < 300) {
+            return true;
+        }
+        report({.statusCode = response.statusCode, .reason = {}});
+        return false;
+    } catch (const CancellationError&) {
+        return false;
+    } catch (const std::exception& error) {
         // Reporting must never disturb the program: a failed send only loses
         // this event.
+        report({.statusCode = 0, .reason = error.what()});
         return false;
     }
 }

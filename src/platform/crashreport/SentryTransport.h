@@ -40,6 +40,22 @@ public:
     // reply); never for an event dropped, refused or failed in transit.
     using Accepted = std::function<void()>;
 
+    // Why an event sent did not reach the service: the status of the
+    // service's refusal, or, when no answer came, the transport's one-line
+    // description of why. Neither the DSN's key nor anything of the event is
+    // in it, so it may be logged.
+    struct Failure {
+        // 0 when no answer came.
+        long statusCode = 0;
+        std::string reason;
+    };
+    using Reporter = std::function<void(const Failure&)>;
+
+    // Where every transport tells of the sends that failed, on its sender
+    // thread; a send cancelled because the transport goes away is no
+    // failure. The reporter must not use the transport.
+    static void setReporter(Reporter reporter);
+
     // False when the event was dropped (rate limit or full queue).
     bool enqueue(SentryEvent event, Accepted accepted = {});
 

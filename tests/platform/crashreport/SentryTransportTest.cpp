@@ -1,6 +1,7 @@
 #include "platform/crashreport/SentryTransport.h"
 
 #include "platform/http/HttpSession.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 #include "support/StallingHandler.h"
 
@@ -135,9 +136,11 @@ TEST_F(SentryTransportTest, ClosingCancelsARequestInFlight) {
     ASSERT_TRUE(stalling.waitUntilArrived(enough));
 
     // Without the cancellation the sender would wait out the request's own 15 s time-out.
+    test::LogCapture logs;
     const auto start = std::chrono::steady_clock::now();
     transport.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_TRUE(logs.records().empty()) << "a cancelled send is no failure";
     stalling.release();
 }
 
@@ -224,6 +227,52 @@ TEST_F(SentryTransportTest, OnlyAnEventTheServiceAcceptedIsReportedAccepted) {
         ASSERT_TRUE(transport.flush(enough)) << c.name;
 
         EXPECT_EQ(accepted, c.accepted ? 1 : 0) << c.name;
+    }
+}
+
+// The log tells why a report never arrived, and holds neither the DSN's key nor the event.
+TEST_F(SentryTransportTest, AFailedSendIsLoggedWithItsCauseAndNoSecret) {
+    struct Case {
+        const char* name;
+        int status;         // 0: nothing listens
+        const char* logged; // the start of the one record, or nothing
+    };
+    const Case cases[] = {
+        {"accepted", 200, nullptr},
+        {"server error", 500, "Crash report not delivered: the service answered HTTP 500"},
+        {"rate limited", 429, "Crash report not delivered: the service answered HTTP 429"},
+        {"unreachable", 0, "Crash report not delivered: Couldn't connect to server"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = std::make_unique<LoopbackServer>();
+        server->post(endpoint, [&c](const httplib::Request&, httplib::Response& response) {
+            response.status = c.status;
+            response.set_content("refused sentry_key=publickey7", "text/plain");
+        });
+        const auto dsn = SentryDsn::parse(
+            "http://publickey7:secretkey9@127.0.0.1:" + std::to_string(server->port()) + "/3");
+        if (c.status == 0) {
+            server.reset();
+        }
+        test::LogCapture logs;
+        SentryTransport transport(*dsn, "2.0.0", HttpSession::shared());
+
+        ASSERT_TRUE(transport.enqueue(event("draft text of the user")));
+        ASSERT_TRUE(transport.flush(enough));
+
+        const auto records = logs.records();
+        if (c.logged == nullptr) {
+            EXPECT_TRUE(records.empty());
+            continue;
+        }
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].category, "app");
+        EXPECT_EQ(records[0].level, LogChannel::Level::error);
+        EXPECT_TRUE(records[0].message.starts_with(c.logged)) << records[0].message;
+        for (const char* secret : {"publickey7", "secretkey9", "draft text"}) {
+            EXPECT_EQ(records[0].message.find(secret), std::string::npos) << secret;
+        }
     }
 }
 
