@@ -9,7 +9,9 @@
 #include <QEvent>
 #include <QLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -66,9 +68,10 @@ PanelBody::PanelBody(QWidget* parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     column_->setObjectName(QStringLiteral("panelColumn"));
-    column_->setAutoFillBackground(false);
     column_->installEventFilter(this);
     setWidget(column_);
+    // After setWidget(), which gives the column a ground of its own.
+    column_->setAutoFillBackground(false);
     viewport()->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PanelBody::placeBar);
     connect(qApp, &QApplication::focusChanged, this,
@@ -149,14 +152,41 @@ void PanelBody::resizeEvent(QResizeEvent* event) {
     placeBar();
 }
 
+int PanelBody::clearance() const {
+    return bar_ != nullptr ? bar_->height() + 2 * pinGap : 0;
+}
+
 // The keyboard moving into the column scrolls the control it reached into sight, clear of where
 // the bar may be pinned: Tab reads through the column, whose controls are not always shown.
 void PanelBody::bringIntoSight(QWidget* focused) {
     if (focused == nullptr || !column_->isAncestorOf(focused)) {
         return;
     }
-    const int clearance = bar_ != nullptr ? bar_->height() + 2 * pinGap : 0;
-    ensureWidgetVisible(focused, 0, clearance);
+    ensureWidgetVisible(focused, 0, clearance());
+}
+
+void PanelBody::reveal(QWidget* widget) {
+    QPointer<QWidget> target(widget);
+    // The layout request the widget's showing posted runs first.
+    QTimer::singleShot(0, this, [this, target] {
+        if (target != nullptr && target->isVisible() && column_->isAncestorOf(target)) {
+            showTopOf(*target);
+        }
+    });
+}
+
+void PanelBody::showTopOf(const QWidget& widget) {
+    const int top = widget.mapTo(column_, QPoint(0, 0)).y();
+    const int bottom = top + widget.height();
+    QScrollBar* scroll = verticalScrollBar();
+    const int shownTop = scroll->value() + clearance();
+    const int shownBottom = scroll->value() + viewport()->height() - clearance();
+    if (top >= shownTop && bottom <= shownBottom) {
+        return;
+    }
+    // Its bottom just in sight, unless that would take its top out of sight.
+    const int value = std::min(bottom + clearance() - viewport()->height(), top - clearance());
+    scroll->setValue(value);
 }
 
 void PanelBody::showScrollBarWhenNeeded() {

@@ -38,6 +38,11 @@ public:
     // Whether the bar stands away from its slot, at an edge of the body.
     bool isPinned() const { return pinnedEdge_ != Edge::none; }
 
+    // Once the column has been laid out anew, scrolls as much of the widget into sight as the
+    // body holds, its top first, clear of where the bar may be pinned; nothing when it is in
+    // sight already.
+    void reveal(QWidget* widget);
+
     // As tall as the whole column, so that the panel grows to it where the screen allows.
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
@@ -60,6 +65,8 @@ private:
     void fitMargins();
     void showScrollBarWhenNeeded();
     void bringIntoSight(QWidget* focused);
+    void showTopOf(const QWidget& widget);
+    int clearance() const;
     void placeBar();
 
     QWidget* column_;

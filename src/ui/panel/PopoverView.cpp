@@ -378,17 +378,23 @@ void PopoverView::refreshEditorHeight() {
     editorSpring_->animate(from, target);
 }
 
+// A card that appears is brought into the body's sight: on a short panel it would otherwise
+// open below the action bar, out of view.
 void PopoverView::refreshCards() {
-    if (advanced_) {
+    if (advanced_ != nullptr && advanced_->isVisibleTo(mainPage_) != state_.showAdvanced()) {
         advanced_->setVisible(state_.showAdvanced());
+        if (state_.showAdvanced()) {
+            body_->reveal(advanced_);
+        }
     }
-    const auto show = [](QWidget* card, bool visible) {
+    const auto show = [this](QWidget* card, bool visible) {
         if (card->isVisibleTo(card->parentWidget()) == visible) {
             return;
         }
         card->setVisible(visible);
         if (visible) {
             fadeIn(card);
+            body_->reveal(card);
         }
     };
     show(questions_, !state_.pendingQuestions().empty());

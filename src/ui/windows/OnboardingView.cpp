@@ -134,12 +134,13 @@ OnboardingView::OnboardingView(AppState& state, std::function<void()> onFinish, 
     pageScroll->setAutoFillBackground(false);
     pageScroll->viewport()->setAutoFillBackground(false);
     auto* pageFrame = new QWidget(pageScroll);
-    pageFrame->setAutoFillBackground(false);
     auto* pageLayoutBox = new QVBoxLayout(pageFrame);
     constexpr int page = DesignMetrics::Onboarding::pagePadding;
     pageLayoutBox->setContentsMargins(page, page, page, page);
     pageLayoutBox->addWidget(pages_);
     pageScroll->setWidget(pageFrame);
+    // After setWidget(), which gives the page a ground of its own: the window's material shows.
+    pageFrame->setAutoFillBackground(false);
     column->addWidget(pageScroll, 1);
 
     auto* divider = new Divider(Qt::Horizontal, background_);

@@ -2,6 +2,7 @@
 
 #include "shell/KeyablePanel.h"
 #include "support/ProgramWindows.h"
+#include "support/Render.h"
 #include "support/Snapshots.h"
 #include "support/ViewTestState.h"
 #include "ui/kit/ColorScheme.h"
@@ -422,6 +423,56 @@ TEST_F(PopoverViewTest, TheHeaderAndTheActionBarStayInSightWhileTheBodyScrolls) 
     settle();
     EXPECT_EQ(scroll->maximum(), 0);
     EXPECT_FALSE(body->isPinned()) << "with room for all, the bar is in its place";
+}
+
+// The scrolling body is see-through: the column lies on the panel's own ground, as the header
+// and the footer do, with no band of another grey behind it.
+TEST_F(PopoverViewTest, TheBodyLiesOnThePanelsGround) {
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        state().setAppearance(appearance);
+        auto& panel = shownView();
+        settle();
+        const QImage picture = test::render(panel);
+        const int bodyTop = panel.body()->mapTo(&panel, QPoint(0, 0)).y();
+        EXPECT_EQ(picture.pixelColor(10, bodyTop + 6), picture.pixelColor(10, bodyTop - 6));
+    }
+}
+
+// On a short panel the options and the cards open below the action bar: the body scrolls them
+// into sight, clear of the bar.
+TEST_F(PopoverViewTest, ACardThatAppearsIsScrolledIntoSight) {
+    state().setInputText("a draft");
+    auto& panel = shownView();
+    panel.resize(PopoverView::width, 420);
+    settle();
+    PanelBody* body = panel.body();
+    const auto inPanel = [&](QWidget* widget) {
+        return QRect(widget->mapTo(&panel, QPoint(0, 0)), widget->size());
+    };
+    const QRect port = inPanel(body->viewport());
+    struct Step {
+        const char* name;
+        std::function<void()> arrange;
+        const char* card;
+    };
+    const Step steps[] = {
+        {"options", [&] { state().setShowAdvanced(true); }, "advancedOptions"},
+        {"variations",
+         [&] {
+             state().setVariations({"one", "two"});
+         },
+         "variationsSurface"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        body->verticalScrollBar()->setValue(0);
+        step.arrange();
+        ASSERT_TRUE(ViewTestState::waitUntil([&] {
+            const QRect card = inPanel(panel.findChild<QWidget*>(step.card));
+            return port.contains(QRect(card.topLeft(), QSize(card.width(), 24))) &&
+                   !card.intersects(inPanel(body->pinnedBar()));
+        })) << "the card's top is in sight and not under the bar";
+    }
 }
 
 TEST_F(PopoverViewTest, HeightIsReportedOnceAtStartAndOnEachChange) {

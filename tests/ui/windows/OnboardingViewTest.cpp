@@ -5,6 +5,7 @@
 #include "shell/ApplicationWindow.h"
 #include "state/SettingsStore.h"
 #include "support/ProgramWindows.h"
+#include "support/Render.h"
 #include "support/Snapshots.h"
 #include "support/ViewTestState.h"
 #include "ui/kit/ColorScheme.h"
@@ -59,6 +60,16 @@ protected:
     ViewTestState fixture;
     int finished = 0;
 };
+
+// The page scrolls on a short screen, yet lies on the window's material like the footer, with no
+// band of the plain window grey behind it.
+TEST_F(OnboardingViewTest, ThePageLiesOnTheWindowsMaterial) {
+    OnboardingView view(state(), [] {});
+    view.show();
+    ViewTestState::processEvents();
+    const QImage picture = test::render(view);
+    EXPECT_EQ(picture.pixelColor(4, 4), picture.pixelColor(4, view.height() - 4));
+}
 
 TEST_F(OnboardingViewTest, CountsThePagesOfTheProvidersSequence) {
     struct Case {
