@@ -1,5 +1,6 @@
 #include "shell/KeyablePanel.h"
 
+#include "ui/kit/AccessibleRole.h"
 #include "ui/kit/ApplicationTheme.h"
 
 #include <xcb/xcb.h>
@@ -54,6 +55,8 @@ KeyablePanel::KeyablePanel(QSize size, QWidget* parent)
     // A click on the panel's ground leaves the keyboard where it is (with the editor), and Tab
     // never stops on the window itself.
     setFocusPolicy(Qt::NoFocus);
+    // A window to assistive tools, as the settings window is, not a pane inside one.
+    AccessibleRole::set(*this, QAccessible::Window);
     resize(size);
     // Application-wide, so the editing shortcuts are seen before the shortcut map can claim them.
     qApp->installEventFilter(this);

@@ -212,7 +212,20 @@ void bringIntoView(QWidget& window, QWidget& control) {
     }
 }
 
-// Tab (or Shift+Tab) pressed from the start until the focus comes back to it.
+// Whether a control inside a scrolling list or form has been scrolled into view.
+bool inView(QWidget& control) {
+    for (QWidget* above = control.parentWidget(); above != nullptr; above = above->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(above->parentWidget());
+        if (area != nullptr && area->viewport() == above) {
+            const QRect shown(control.mapTo(above, QPoint()), control.size());
+            return above->rect().intersects(shown);
+        }
+    }
+    return true;
+}
+
+// Tab (or Shift+Tab) pressed from the start until the focus comes back to it; each control
+// reached must have been scrolled into view.
 std::vector<QWidget*> tabCycle(QWidget& start, Qt::KeyboardModifiers modifiers) {
     start.setFocus(Qt::TabFocusReason);
     std::vector<QWidget*> visited{&start};
@@ -222,6 +235,7 @@ std::vector<QWidget*> tabCycle(QWidget& start, Qt::KeyboardModifiers modifiers) 
         if (now == &start || now == nullptr) {
             break;
         }
+        EXPECT_TRUE(inView(*now)) << "out of view: " << label(*now).toStdString();
         visited.push_back(now);
     }
     return visited;
@@ -377,8 +391,10 @@ TEST_P(WindowKeyboardTest, DownSpaceAndReturnOpenEveryPickerAndEscapeClosesOnlyI
         if (!picker) {
             continue;
         }
-        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Space, Qt::Key_Return}) {
-            SCOPED_TRACE(label(*stop).toStdString() + " " + QTest::toString(key));
+        const std::pair<Qt::Key, const char*> keys[] = {
+            {Qt::Key_Down, "Down"}, {Qt::Key_Space, "Space"}, {Qt::Key_Return, "Return"}};
+        for (const auto& [key, name] : keys) {
+            SCOPED_TRACE(label(*stop).toStdString() + " " + name);
             stop->setFocus(Qt::TabFocusReason);
             EXPECT_TRUE(opensAndEscapeCloses(*stop, key));
             ProgramWindows::settle(window);
@@ -515,6 +531,7 @@ TEST(WindowKeyboardNamesTest, TheEditorsAndThePanelWindowAreNamed) {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&panel);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Quorvane"));
+    EXPECT_EQ(window->role(), QAccessible::Window);
 
     const auto editor = [&]() -> QAccessibleInterface* {
         auto* view = panel.findChild<DirectTextView*>();
