@@ -26,7 +26,7 @@ bool isFinished(const std::optional<std::string>& reason) {
 // run out), a filtered one, a tool call or a refusal as such, and anything
 // else without text as emptyResponse.
 std::string replyText(std::string body, const std::optional<std::string>& key) {
-    const auto reply = ReplyReader::chatCompletion(body);
+    auto reply = ReplyReader::chatCompletion(body);
     if (!reply) {
         throw ProviderError::emptyResponse();
     }

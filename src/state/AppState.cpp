@@ -754,11 +754,11 @@ void AppState::startGenerateVariations(int count) {
                lifetime_)([this, flow, count] { runGenerateVariations(flow, count, {}); });
 }
 
-void AppState::generateVariations(int count, Completion completion) {
-    runGenerateVariations(slot_.detached(), count, std::move(completion));
+void AppState::generateVariations(int count, const Completion& completion) {
+    runGenerateVariations(slot_.detached(), count, completion);
 }
 
-void AppState::runGenerateVariations(const Flow& flow, int count, Completion completion) {
+void AppState::runGenerateVariations(const Flow& flow, int count, const Completion& completion) {
     if (count < 1 || !canEnhance() || isGeneratingVariations_) {
         return finish(completion);
     }
@@ -774,12 +774,12 @@ void AppState::runGenerateVariations(const Flow& flow, int count, Completion com
     }
 }
 
-void AppState::startVariation(const Flow& flow, const std::shared_ptr<VariationGroup>& group,
+void AppState::startVariation(const Flow& flow, std::shared_ptr<VariationGroup> group,
                               const RequestSnapshot& snapshot, int index,
                               const Completion& completion) {
     const std::stop_source siblings = group->stopSource();
     workers_.start(siblings.get_token(), [post = makePoster(services_.mainQueue, lifetime_), this,
-                                          flow, group, siblings, snapshot, index,
+                                          flow, group = std::move(group), siblings, snapshot, index,
                                           &registry = service_.registry(),
                                           completion](std::stop_token stop) mutable {
         auto text = WorkResult<std::string>::of([&] {

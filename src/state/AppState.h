@@ -264,7 +264,7 @@ public:
     void startSubmitAnswers();
     void submitAnswers(Completion completion = {});
     void startGenerateVariations(int count = panelVariationCount);
-    void generateVariations(int count, Completion completion = {});
+    void generateVariations(int count, const Completion& completion = {});
     // Stops the flow in the slot and clears both busy flags at once.
     void cancelEnhance();
     // cancelEnhance(), then empties the texts, the banner, questions, answers and variations.
@@ -358,8 +358,8 @@ private:
     void runSubmitAnswers(const Flow& flow, Completion completion);
     void completeSubmitAnswers(const Flow& flow, const WorkResult<std::string>& reply,
                                const Completion& completion);
-    void runGenerateVariations(const Flow& flow, int count, Completion completion);
-    void startVariation(const Flow& flow, const std::shared_ptr<VariationGroup>& group,
+    void runGenerateVariations(const Flow& flow, int count, const Completion& completion);
+    void startVariation(const Flow& flow, std::shared_ptr<VariationGroup> group,
                         const RequestSnapshot& snapshot, int index, const Completion& completion);
     void completeVariations(const Flow& flow, const VariationGroup& group,
                             const Completion& completion);

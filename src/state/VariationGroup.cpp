@@ -29,7 +29,7 @@ bool VariationGroup::stopsSiblings(const WorkResult<std::string>& result) {
     return result.failed() && !isCancellation(result.error()) && !isEmptyResponse(result.error());
 }
 
-bool VariationGroup::record(int index, WorkResult<std::string> result) {
+bool VariationGroup::record(int index, const WorkResult<std::string>& result) {
     ++ended_;
     if (result.failed() && isEmptyResponse(result.error())) {
         return ended_ >= count_;

@@ -35,7 +35,7 @@ public:
 
     // Records the end of child `index`; true once every child has ended.
     // A failure stops the children still running.
-    bool record(int index, WorkResult<std::string> result);
+    bool record(int index, const WorkResult<std::string>& result);
 
     // The failure recorded first, or null when every child succeeded or came
     // back blank. Once every child has ended blank, the empty response.
