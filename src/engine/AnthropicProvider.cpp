@@ -32,7 +32,7 @@ bool isFinished(const std::optional<std::string>& reason) {
 // outcome is thrown: a reported failure as the service's error, a reply cut
 // at a length limit, a refusal or a tool call as such, and anything else
 // without text as emptyResponse.
-std::string replyText(std::string body, const std::optional<std::string>& key) {
+std::string replyText(const std::string& body, const std::optional<std::string>& key) {
     const auto reply = ReplyReader::messages(body);
     if (!reply) {
         throw ProviderError::emptyResponse();
@@ -78,7 +78,7 @@ std::string messagesBody(const std::string& model, const std::string& system,
 } // namespace
 
 AnthropicProvider::AnthropicProvider(const ProviderConfig& config,
-                                     std::optional<std::string> apiKey, HttpSession& session)
+                                     const std::optional<std::string>& apiKey, HttpSession& session)
     : DescribedProvider(ProviderID::anthropic, "Anthropic Claude", config.availableModels, true)
     , baseURL_(baseURLOrDefault(config))
     , apiKey_(ProviderHttp::headerSafeKey(apiKey))

@@ -20,7 +20,7 @@ public:
     static constexpr const char* version = "2023-06-01";
 
     // Without a base URL in the configuration, the built-in Anthropic root is used.
-    AnthropicProvider(const ProviderConfig& config, std::optional<std::string> apiKey,
+    AnthropicProvider(const ProviderConfig& config, const std::optional<std::string>& apiKey,
                       HttpSession& session);
 
     // True when a usable key is set; makes no network call.

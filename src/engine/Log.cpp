@@ -148,7 +148,7 @@ void Log::listenToCrashReporting() {
     SentryTransport::setReporter(logCrashReportFailure);
 }
 
-void Log::redirect(std::shared_ptr<spdlog::sinks::sink> sink) {
+void Log::redirect(const std::shared_ptr<spdlog::sinks::sink>& sink) {
     app().setSink(sink);
     enhance().setSink(sink);
     provider().setSink(sink);

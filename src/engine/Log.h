@@ -67,7 +67,7 @@ public:
     static LogChannel& provider();
 
     // Sends the records of all three channels to one sink (tests read them from memory).
-    static void redirect(std::shared_ptr<spdlog::sinks::sink> sink);
+    static void redirect(const std::shared_ptr<spdlog::sinks::sink>& sink);
 
     // The size-capped file sink at this path, its folder created 0700 and the
     // file 0600; nothing when the path is not a regular file (a FIFO, a

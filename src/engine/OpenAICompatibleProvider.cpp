@@ -25,7 +25,7 @@ bool isFinished(const std::optional<std::string>& reason) {
 // at the length limit (with or without text, which is how reasoning models
 // run out), a filtered one, a tool call or a refusal as such, and anything
 // else without text as emptyResponse.
-std::string replyText(std::string body, const std::optional<std::string>& key) {
+std::string replyText(const std::string& body, const std::optional<std::string>& key) {
     auto reply = ReplyReader::chatCompletion(body);
     if (!reply) {
         throw ProviderError::emptyResponse();
@@ -80,7 +80,7 @@ std::string chatBody(const std::string& model, const std::string& system, const 
 } // namespace
 
 OpenAICompatibleProvider::OpenAICompatibleProvider(const ProviderConfig& config,
-                                                   std::optional<std::string> apiKey,
+                                                   const std::optional<std::string>& apiKey,
                                                    HttpSession& session,
                                                    std::optional<std::string> endpointProblem)
     : DescribedProvider(config.id, config.displayName, config.availableModels,

@@ -22,7 +22,7 @@ public:
     // Takes id, name, models, key requirement and base URL from the (resolved) configuration.
     // Without a base URL, endpointProblem is what the user is told instead of "no endpoint":
     // what is wrong with the address they typed.
-    OpenAICompatibleProvider(const ProviderConfig& config, std::optional<std::string> apiKey,
+    OpenAICompatibleProvider(const ProviderConfig& config, const std::optional<std::string>& apiKey,
                              HttpSession& session,
                              std::optional<std::string> endpointProblem = std::nullopt);
 

@@ -19,7 +19,7 @@ bool isQuitKey(const QKeyEvent& event) {
 
 } // namespace
 
-MainMenu::MainMenu(Actions actions, QObject* parent)
+MainMenu::MainMenu(const Actions& actions, QObject* parent)
     : QObject(parent)
     , applicationMenu_(std::make_unique<QMenu>(QStringLiteral("Quorvane")))
     , editMenu_(std::make_unique<QMenu>(QStringLiteral("Edit"))) {

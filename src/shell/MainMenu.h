@@ -29,7 +29,7 @@ public:
         std::function<void()> quit;
     };
 
-    explicit MainMenu(Actions actions, QObject* parent = nullptr);
+    explicit MainMenu(const Actions& actions, QObject* parent = nullptr);
     ~MainMenu() override;
 
     // Puts the two menus into a bar of their own, unless they are in one. The window that shows

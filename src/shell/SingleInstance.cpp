@@ -62,7 +62,7 @@ struct SingleInstance::Client {
     std::string pending;
 };
 
-SingleInstance::SingleInstance(QString directory, QObject* parent)
+SingleInstance::SingleInstance(const QString& directory, QObject* parent)
     : QObject(parent)
     , address_(resolvedDirectory(directory))
     , lock_(QString::fromStdString(address_.lockFilePath())) {

@@ -33,7 +33,7 @@ public:
 
     // directory defaults to the user's runtime directory (InstanceAddress::runtimeDirectory());
     // one that is not a private folder of this user's is replaced by the same fixed folder.
-    explicit SingleInstance(QString directory = {}, QObject* parent = nullptr);
+    explicit SingleInstance(const QString& directory = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Takes the lock (clearing one left by a crashed run, or one nobody could have written) or

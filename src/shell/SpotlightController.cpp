@@ -23,11 +23,12 @@ QEasingCurve cubicBezier(QPointF first, QPointF second) {
     return curve;
 }
 
-QPropertyAnimation* animation(QObject* target, const char* property, QVariant from, QVariant to,
-                              int durationMs, const QEasingCurve& curve, QObject* parent) {
+QPropertyAnimation* animation(QObject* target, const char* property, const QVariant& from,
+                              const QVariant& to, int durationMs, const QEasingCurve& curve,
+                              QObject* parent) {
     auto* result = new QPropertyAnimation(target, property, parent);
-    result->setStartValue(std::move(from));
-    result->setEndValue(std::move(to));
+    result->setStartValue(from);
+    result->setEndValue(to);
     result->setDuration(durationMs);
     result->setEasingCurve(curve);
     return result;

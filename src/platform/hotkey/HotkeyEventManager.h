@@ -65,6 +65,8 @@ public:
     // tell again, when the service binds the combination anew. The others answer through the
     // status of registerEventHotKey alone and never call it.
     using RegistrationObserver = std::function<void(EventHotKeyRef ref, HotkeyStatus status)>;
+    // By value, as the overrides keep it; this default has nowhere to keep it.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void setRegistrationObserver(RegistrationObserver observer) { (void)observer; }
     // Whether a noError from registerEventHotKey still waits for the observer's word.
     virtual bool confirmsLater() const { return false; }

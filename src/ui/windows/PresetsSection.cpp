@@ -20,7 +20,7 @@ namespace quorvane {
 namespace {
 
 // Inset as the form's rows are; the colour is the role's, so it follows the window's scheme.
-QLabel* secondaryText(const QString& text, QFont font, int top, int bottom) {
+QLabel* secondaryText(const QString& text, const QFont& font, int top, int bottom) {
     auto* label = new QLabel(text);
     label->setFont(font);
     label->setWordWrap(true);
