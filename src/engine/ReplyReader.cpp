@@ -31,13 +31,16 @@ bool eachMember(const std::string& body, Visit&& visit) try {
     // The reader looks a little past the end of the text: a body without room for that is
     // read from a padded copy.
     static_assert(HttpResponse::bodySpare >= simdjson::SIMDJSON_PADDING);
-    std::optional<simdjson::padded_string> copy;
-    if (body.capacity() - body.size() < simdjson::SIMDJSON_PADDING) {
-        copy.emplace(body);
+    const bool roomy = body.capacity() - body.size() >= simdjson::SIMDJSON_PADDING;
+    // Empty and without memory unless it is needed. Not an optional: clang-tidy's analyzer takes
+    // the destruction of an optional's contents for a second one.
+    simdjson::padded_string copy;
+    if (!roomy) {
+        copy = simdjson::padded_string(body);
     }
     const simdjson::padded_string_view text =
-        copy ? simdjson::padded_string_view(*copy)
-             : simdjson::padded_string_view(body.data(), body.size(), body.capacity());
+        roomy ? simdjson::padded_string_view(body.data(), body.size(), body.capacity())
+              : simdjson::padded_string_view(copy);
     ondemand::parser parser;
     ondemand::document document;
     ondemand::object root;

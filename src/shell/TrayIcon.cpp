@@ -13,7 +13,7 @@ namespace {
 
 QIcon wandIcon() {
     // The installed theme icon when there is one; the symbol font otherwise (a build tree).
-    const auto themed = QIcon::fromTheme(QStringLiteral("quorvane"));
+    auto themed = QIcon::fromTheme(QStringLiteral("quorvane"));
     if (!themed.isNull()) {
         return themed;
     }

@@ -104,9 +104,7 @@ void writeFileAtomically(const std::filesystem::path& target, const std::string&
         ::unlink(temporary.c_str());
         throw;
     }
-    if (::close(fd) != 0) {
-        code = errno;
-    } else if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
         code = errno;
     }
     if (code != 0) {
@@ -146,7 +144,7 @@ AutostartEntry::AutostartEntry(std::filesystem::path entryFile, std::filesystem:
 
 std::filesystem::path AutostartEntry::executableBehind(const std::filesystem::path& link) {
     std::error_code error;
-    const auto path = std::filesystem::read_symlink(link, error);
+    auto path = std::filesystem::read_symlink(link, error);
     if (error) {
         return {};
     }

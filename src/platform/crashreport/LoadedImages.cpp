@@ -43,8 +43,10 @@ std::string buildId(const dl_phdr_info& info) {
         if (segment.p_type != PT_NOTE) {
             continue;
         }
-        const auto* notes =
-            reinterpret_cast<const unsigned char*>(info.dlpi_addr + segment.p_vaddr);
+        // The loader gives the image's base as a number; the notes lie at an offset from it.
+        const auto address = info.dlpi_addr + segment.p_vaddr;
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        const auto* notes = reinterpret_cast<const unsigned char*>(address);
         const std::size_t size = segment.p_memsz;
         const std::size_t alignment = segment.p_align == 8 ? 8 : 4;
         std::size_t offset = 0;

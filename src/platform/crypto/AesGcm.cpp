@@ -70,7 +70,8 @@ AesGcm::sealWithNonce(std::span<const std::uint8_t> key, const Nonce& nonce,
     }
     int finalWritten = 0;
     if (EVP_EncryptFinal_ex(context.get(), ciphertext + written, &finalWritten) != 1 ||
-        static_cast<std::size_t>(written + finalWritten) != plaintext.size()) {
+        static_cast<std::size_t>(written) + static_cast<std::size_t>(finalWritten) !=
+            plaintext.size()) {
         return std::nullopt;
     }
     std::uint8_t* tag = ciphertext + plaintext.size();

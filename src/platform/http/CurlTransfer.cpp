@@ -135,7 +135,10 @@ void CurlTransfer::setHeaders(const HttpRequest& request) {
     };
     for (const auto& [name, value] : request.headers) {
         // "Name;" is libcurl's spelling of a header sent with an empty value.
-        append(value.empty() ? name + ";" : name + ": " + value);
+        std::string line = name;
+        line += value.empty() ? ";" : ": ";
+        line += value;
+        append(line);
     }
     // Without this libcurl waits for "100 Continue" before sending a large body.
     if (!hasHeader(request, "Expect")) {

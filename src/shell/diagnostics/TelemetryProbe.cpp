@@ -19,7 +19,8 @@ constexpr const char* testDSN = "https://0123456789abcdef0123456789abcdef@o0.ing
 } // namespace
 
 void TelemetryProbe::run(const DiagnosticContext& context) {
-    ::setenv("SENTRY_DSN", testDSN, 1);
+    // Before the reporter, the variable's one reader, starts.
+    ::setenv("SENTRY_DSN", testDSN, 1); // NOLINT(concurrency-mt-unsafe)
     const bool dsnPresent = sentryDSNHost().has_value();
 
     telemetryOptedIn = false;

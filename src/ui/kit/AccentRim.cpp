@@ -35,7 +35,7 @@ AccentRim::AccentRim(QWidget* target, qreal cornerRadius, bool focused, bool act
     , glowFade_(makeFade(&glowProgress_)) {
     connect(activeFade_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { aurora_->setRingOpacity(value.toReal()); });
-    followTarget();
+    AccentRim::followTarget();
 }
 
 int AccentRim::glowMargin() {

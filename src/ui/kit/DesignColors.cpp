@@ -125,7 +125,7 @@ QColor DesignColors::regularMaterial(ColorScheme::Scheme scheme) {
 }
 
 QColor DesignColors::withOpacity(QColor color, qreal opacity) {
-    color.setAlphaF(color.alphaF() * opacity);
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
     return color;
 }
 

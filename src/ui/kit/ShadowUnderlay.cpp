@@ -15,7 +15,7 @@ ShadowUnderlay::ShadowUnderlay(QWidget* target, qreal cornerRadius, qreal radius
     , radius_(radius)
     , offset_(offset)
     , color_(color) {
-    followTarget();
+    ShadowUnderlay::followTarget();
 }
 
 void ShadowUnderlay::setColor(const QColor& color) {

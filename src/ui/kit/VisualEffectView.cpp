@@ -43,7 +43,7 @@ void VisualEffectView::setEffect(Material material, BlendingMode blending) {
 
 QColor VisualEffectView::fill(Material material, ColorScheme::Scheme scheme) {
     QColor color = DesignColors::regularMaterial(scheme);
-    color.setAlphaF(qMin<qreal>(1.0, color.alphaF() * density(material)));
+    color.setAlphaF(static_cast<float>(qMin<qreal>(1.0, color.alphaF() * density(material))));
     return color;
 }
 

@@ -186,14 +186,14 @@ HistoryRow::HistoryRow(const HistoryItem& item, QWidget* parent)
 QString HistoryRow::previewText(const std::string& input) {
     std::string oneLine = input;
     std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
-    const QString text = QString::fromStdString(Text::trimmed(oneLine));
+    QString text = QString::fromStdString(Text::trimmed(oneLine));
     // Characters as a reader sees them: an accented letter or an emoji made
     // of several code points counts once and is never cut in half.
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     int characters = 0;
     while (finder.toNextBoundary() != -1) {
         if (++characters == previewLength) {
-            const int end = finder.position();
+            const qsizetype end = finder.position();
             if (end < text.size()) {
                 return text.left(end) + QStringLiteral("…");
             }

@@ -28,7 +28,7 @@ int margin() {
 
 PanelBadge::PanelBadge(QWidget* parent)
     : QWidget(parent) {
-    setFixedSize(sizeHint());
+    setFixedSize(PanelBadge::sizeHint());
     setAccessibleName(QStringLiteral("Quorvane"));
 }
 

@@ -15,7 +15,7 @@ namespace quorvane {
 OnboardingIconTile::OnboardingIconTile(QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(sizeHint());
+    setFixedSize(OnboardingIconTile::sizeHint());
     setAccessibleName(QStringLiteral("Quorvane"));
 }
 

@@ -222,7 +222,7 @@ void OnboardingView::advance() {
         return;
     }
     const auto& sequence = stepSequence(state_.providerID());
-    const auto next = std::size_t(currentIndex() + 1);
+    const auto next = std::size_t(currentIndex()) + 1;
     if (next < sequence.size()) {
         setStep(sequence[next]);
     }
