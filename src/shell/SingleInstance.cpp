@@ -33,7 +33,7 @@ std::string resolvedDirectory(const QString& directory) {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         wanted = runtime != nullptr && runtime[0] == '/' ? runtime : "";
     }
-    const std::string fallback = InstanceAddress::fallbackDirectory();
+    std::string fallback = InstanceAddress::fallbackDirectory();
     if (!wanted.empty() && wanted != fallback) {
         if (InstanceAddress::isPrivateFolder(wanted)) {
             return wanted;

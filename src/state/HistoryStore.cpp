@@ -48,7 +48,8 @@ std::vector<HistoryItem> HistoryStore::load() const {
 }
 
 void HistoryStore::add(HistoryItem item) {
-    change([&](std::vector<HistoryItem> items) { return prepending(std::move(item), items); });
+    change(
+        [&](const std::vector<HistoryItem>& items) { return prepending(std::move(item), items); });
 }
 
 void HistoryStore::remove(const Uuid& id) {

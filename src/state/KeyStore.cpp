@@ -289,6 +289,7 @@ std::vector<std::filesystem::path> KeyStore::setAsideFiles() const {
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::filesystem::path> files;
+    files.reserve(found.size());
     for (auto& [number, path] : found) {
         files.push_back(std::move(path));
     }
