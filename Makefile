@@ -9,7 +9,7 @@ JOBS      ?= $(shell nproc)
 PREFIX    ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build run test bench sanitize tsan install clean
+.PHONY: all bootstrap build run test tidy bench sanitize tsan install clean
 
 all: build
 
@@ -25,6 +25,10 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# clang-tidy over src/ with the build's compile database; any finding fails.
+tidy: build
+	JOBS=$(JOBS) scripts/check-tidy $(BUILD_DIR)
 
 # Every benchmark runs, so that one missed target does not hide the others' numbers.
 bench: bootstrap
