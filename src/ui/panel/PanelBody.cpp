@@ -74,13 +74,19 @@ PanelBody::PanelBody(QWidget* parent)
     column_->setAutoFillBackground(false);
     viewport()->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PanelBody::placeBar);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { bringIntoSight(now); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { bringIntoSight(now); });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         showScrollBarWhenNeeded();
         fitMargins();
         placeBar();
     });
+}
+
+// The column's controls give up the focus while QWidget's destructor takes them down, when this
+// is no longer a PanelBody; the watch ends first.
+PanelBody::~PanelBody() {
+    disconnect(focusWatch_);
 }
 
 QWidget* PanelBody::pin(QWidget* bar) {

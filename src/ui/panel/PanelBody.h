@@ -27,6 +27,7 @@ public:
     static constexpr int overflowTolerance = 5;
 
     explicit PanelBody(QWidget* parent = nullptr);
+    ~PanelBody() override;
 
     // The column the sections go in.
     QWidget* column() const { return column_; }
@@ -74,6 +75,7 @@ private:
     QWidget* bar_ = nullptr;
     Strip* strip_ = nullptr;
     Edge pinnedEdge_ = Edge::none;
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace quorvane
