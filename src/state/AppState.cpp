@@ -30,26 +30,7 @@ constexpr const char* newPresetInstructions =
 constexpr const char* unknownErrorMessage = "An unknown error occurred.";
 
 void finish(const AppState::Completion& completion) {
-    // A flow's request may have loaded libraries (libcurl, at the first one) that a crash
-    // record should name.
-    catchUpWithLoadedLibraries();
-    if (completion) {
-        completion();
-    }
-}
-
-// Posts work to the main thread; the work does nothing once the state that
-// made the poster is gone. Built on the main thread, used from workers.
-using Poster = std::function<void(std::function<void()>)>;
-
-Poster makePoster(MainQueue& queue, std::weak_ptr<int> alive) {
-    return [&queue, alive = std::move(alive)](std::function<void()> work) {
-        queue.post([alive, work = std::move(work)] {
-            if (!alive.expired()) {
-                work();
-            }
-        });
-    };
+    FlowRunner::finish(completion);
 }
 
 ProviderRegistry::KeyResolver keyResolver(const KeyStore& keyStore) {
@@ -120,7 +101,8 @@ AppState::AppState(HistoryStore historyStore, KeyStore keyStore, SettingsStore s
     , historyStore_(std::move(historyStore))
     , keyStore_(std::move(keyStore))
     , settings_(std::move(settings))
-    , service_(ProviderRegistry(keyResolver(keyStore_), baseURLResolver(settings_))) {
+    , service_(ProviderRegistry(keyResolver(keyStore_), baseURLResolver(settings_)))
+    , runner_(services_.mainQueue) {
     // Start values go straight into the fields: loading writes nothing back and calls no closure.
     history_ = historyStore_.load();
     providerID_ = settings_.activeProvider();
@@ -143,9 +125,8 @@ AppState::AppState(HistoryStore historyStore, KeyStore keyStore, SettingsStore s
 }
 
 AppState::~AppState() {
-    lifetime_.reset();
     slot_.cancel();
-    workers_.stopAndJoin();
+    runner_.stopAndJoin();
     // A key typed just before the end is saved still; the running save was joined above.
     runKeySavesNow();
 }
@@ -609,7 +590,7 @@ RequestSnapshot AppState::makeSnapshot() const {
 
 void AppState::startEnhance() {
     const Flow flow = slot_.start();
-    makePoster(services_.mainQueue, lifetime_)([this, flow] { runEnhance(flow, {}); });
+    runner_.post([this, flow] { runEnhance(flow, {}); });
 }
 
 void AppState::enhance(Completion completion) {
@@ -631,17 +612,17 @@ void AppState::runEnhance(const Flow& flow, Completion completion) {
     setPendingQuestions({});
     setAnswers({});
 
-    workers_.start(flow.stop, [post = makePoster(services_.mainQueue, lifetime_), this, flow,
-                               snapshot = makeSnapshot(), &registry = service_.registry(),
-                               completion = std::move(completion)](std::stop_token stop) {
-        auto reply = WorkResult<std::string>::of([&] {
-            const std::string user = snapshot.draftMessage();
-            return snapshot.send(registry, snapshot.systemPrompt(), user, stop);
-        });
-        post([this, flow, reply = std::move(reply), completion] {
+    runner_.run(
+        flow.stop,
+        [snapshot = makeSnapshot(), &registry = service_.registry()](std::stop_token stop) {
+            return WorkResult<std::string>::of([&] {
+                const std::string user = snapshot.draftMessage();
+                return snapshot.send(registry, snapshot.systemPrompt(), user, stop);
+            });
+        },
+        [this, flow, completion = std::move(completion)](const WorkResult<std::string>& reply) {
             completeEnhance(flow, reply, completion);
         });
-    });
 }
 
 void AppState::completeEnhance(const Flow& flow, const WorkResult<std::string>& reply,
@@ -698,7 +679,7 @@ AppState::AnswerPairs AppState::answerPairs() const {
 
 void AppState::startSubmitAnswers() {
     const Flow flow = slot_.start();
-    makePoster(services_.mainQueue, lifetime_)([this, flow] { runSubmitAnswers(flow, {}); });
+    runner_.post([this, flow] { runSubmitAnswers(flow, {}); });
 }
 
 void AppState::submitAnswers(Completion completion) {
@@ -713,17 +694,17 @@ void AppState::runSubmitAnswers(const Flow& flow, Completion completion) {
     setEnhancingFor(flow);
     resetErrorFields();
 
-    workers_.start(flow.stop, [post = makePoster(services_.mainQueue, lifetime_), this, flow, pairs,
-                               snapshot = makeSnapshot(), &registry = service_.registry(),
-                               completion = std::move(completion)](std::stop_token stop) {
-        auto reply = WorkResult<std::string>::of([&] {
-            return snapshot.send(registry, snapshot.systemPrompt(), snapshot.followUpMessage(pairs),
-                                 stop);
-        });
-        post([this, flow, reply = std::move(reply), completion] {
+    runner_.run(
+        flow.stop,
+        [pairs, snapshot = makeSnapshot(), &registry = service_.registry()](std::stop_token stop) {
+            return WorkResult<std::string>::of([&] {
+                return snapshot.send(registry, snapshot.systemPrompt(),
+                                     snapshot.followUpMessage(pairs), stop);
+            });
+        },
+        [this, flow, completion = std::move(completion)](const WorkResult<std::string>& reply) {
             completeSubmitAnswers(flow, reply, completion);
         });
-    });
 }
 
 void AppState::completeSubmitAnswers(const Flow& flow, const WorkResult<std::string>& reply,
@@ -750,8 +731,7 @@ void AppState::completeSubmitAnswers(const Flow& flow, const WorkResult<std::str
 
 void AppState::startGenerateVariations(int count) {
     const Flow flow = slot_.start();
-    makePoster(services_.mainQueue,
-               lifetime_)([this, flow, count] { runGenerateVariations(flow, count, {}); });
+    runner_.post([this, flow, count] { runGenerateVariations(flow, count, {}); });
 }
 
 void AppState::generateVariations(int count, const Completion& completion) {
@@ -778,26 +758,29 @@ void AppState::startVariation(const Flow& flow, std::shared_ptr<VariationGroup> 
                               const RequestSnapshot& snapshot, int index,
                               const Completion& completion) {
     const std::stop_source siblings = group->stopSource();
-    workers_.start(siblings.get_token(), [post = makePoster(services_.mainQueue, lifetime_), this,
-                                          flow, group = std::move(group), siblings, snapshot, index,
-                                          &registry = service_.registry(),
-                                          completion](std::stop_token stop) mutable {
-        auto text = WorkResult<std::string>::of([&] {
-            const std::string user = snapshot.variationMessage(index);
-            return snapshot.send(registry, snapshot.systemPrompt(), user, stop);
-        });
-        const bool failed = VariationGroup::stopsSiblings(text);
-        // The group belongs to the main thread: hand this thread's reference over with the result.
-        post([this, flow, group = std::move(group), index, text = std::move(text), completion] {
+    runner_.run(
+        siblings.get_token(),
+        [snapshot, index, &registry = service_.registry()](std::stop_token stop) {
+            return WorkResult<std::string>::of([&] {
+                const std::string user = snapshot.variationMessage(index);
+                return snapshot.send(registry, snapshot.systemPrompt(), user, stop);
+            });
+        },
+        // The group belongs to the main thread: the runner hands the worker's share over with
+        // the result.
+        [this, flow, group = std::move(group), index,
+         completion](const WorkResult<std::string>& text) {
             if (group->record(index, text)) {
                 completeVariations(flow, *group, completion);
             }
+        },
+        // Once the result is on its way, so that a failure reaches the group before any
+        // sibling's cancellation.
+        [siblings](const WorkResult<std::string>& text) mutable {
+            if (VariationGroup::stopsSiblings(text)) {
+                siblings.request_stop();
+            }
         });
-        // Posted first, so the failure reaches the group before any sibling's cancellation.
-        if (failed) {
-            siblings.request_stop();
-        }
-    });
 }
 
 void AppState::completeVariations(const Flow& flow, const VariationGroup& group,
@@ -836,15 +819,16 @@ void AppState::fetchModels(Completion completion) {
     setModelFetchError(std::nullopt);
 
     // Outside the slot: only the end of this object stops it.
-    workers_.start(std::stop_token(), [post = makePoster(services_.mainQueue, lifetime_), this, id,
-                                       &registry = service_.registry(),
-                                       completion = std::move(completion)](std::stop_token stop) {
-        auto models = WorkResult<std::vector<std::string>>::of(
-            [&] { return registry.provider(id)->fetchModels(stop); });
-        post([this, id, models = std::move(models), completion] {
+    runner_.run(
+        std::stop_token(),
+        [id, &registry = service_.registry()](std::stop_token stop) {
+            return WorkResult<std::vector<std::string>>::of(
+                [&] { return registry.provider(id)->fetchModels(stop); });
+        },
+        [this, id,
+         completion = std::move(completion)](const WorkResult<std::vector<std::string>>& models) {
             completeFetchModels(id, models, completion);
         });
-    });
 }
 
 void AppState::completeFetchModels(ProviderID id,
@@ -982,16 +966,17 @@ void AppState::startNextKeySave() {
     keySaves_.erase(keySaves_.begin());
     // Sealing and writing the file, under a lock another process may hold for a moment, is no
     // work for the main thread. The save runs to its end even when the state goes away.
-    workers_.start(std::stop_token(), [post = makePoster(services_.mainQueue, lifetime_), this,
-                                       keys = keyStore_, next = std::move(next)](std::stop_token) {
-        keys.setKey(next.key, next.id);
-        post([this, completion = next.completion] {
+    runner_.run(
+        std::stop_token(),
+        [keys = keyStore_, id = next.id, key = std::move(next.key)](std::stop_token) {
+            return keys.setKey(key, id);
+        },
+        [this, completion = std::move(next.completion)](bool) {
             keySaveRunning_ = false;
             sendObjectWillChange();
             startNextKeySave();
             finish(completion);
         });
-    });
 }
 
 void AppState::runKeySavesNow() {
@@ -1002,17 +987,15 @@ void AppState::runKeySavesNow() {
 }
 
 void AppState::recoverSetAsideKeys(Completion completion) {
-    workers_.start(std::stop_token(),
-                   [post = makePoster(services_.mainQueue, lifetime_), this, keys = keyStore_,
-                    completion = std::move(completion)](std::stop_token) {
-                       const bool recovered = keys.recoverSetAside() > 0;
-                       post([this, recovered, completion] {
-                           if (recovered) {
-                               sendObjectWillChange();
-                           }
-                           finish(completion);
-                       });
-                   });
+    runner_.run(
+        std::stop_token(),
+        [keys = keyStore_](std::stop_token) { return keys.recoverSetAside() > 0; },
+        [this, completion = std::move(completion)](bool recovered) {
+            if (recovered) {
+                sendObjectWillChange();
+            }
+            finish(completion);
+        });
 }
 
 // The login item and the in-app shortcuts.

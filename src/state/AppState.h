@@ -12,6 +12,7 @@
 #include "AppShortcutStore.h"
 #include "Appearance.h"
 #include "FieldMode.h"
+#include "FlowRunner.h"
 #include "HistoryStore.h"
 #include "HotkeyConfig.h"
 #include "HotkeySuggestions.h"
@@ -24,7 +25,6 @@
 #include "Subscription.h"
 #include "TaskSlot.h"
 #include "WorkResult.h"
-#include "WorkerSet.h"
 #include "engine/CustomPresetStore.h"
 #include "engine/EnhancementService.h"
 #include "engine/PresetOverrideStore.h"
@@ -349,8 +349,6 @@ private:
     void adoptResult(const std::string& text);
 
     RequestSnapshot makeSnapshot() const;
-    // Wraps main-thread work so that it does nothing once this object is gone.
-    std::function<void()> guarded(std::function<void()> work) const;
 
     void runEnhance(const Flow& flow, Completion completion);
     void completeEnhance(const Flow& flow, const WorkResult<std::string>& reply,
@@ -442,10 +440,8 @@ private:
 
     ObserverList<Property> observers_;
     TaskSlot slot_;
-    // Main-thread work posted by workers holds this weakly.
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     // Last, so its threads are joined before anything they use goes away.
-    WorkerSet workers_;
+    FlowRunner runner_;
 };
 
 } // namespace quorvane
