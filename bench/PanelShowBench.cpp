@@ -9,6 +9,9 @@
 #include "platform/task/QtMainQueue.h"
 #include "shell/SpotlightController.h"
 #include "state/AppState.h"
+#include "state/HistoryStore.h"
+#include "state/KeyStore.h"
+#include "state/SettingsStore.h"
 
 #include <spdlog/sinks/null_sink.h>
 #include <unistd.h>

@@ -7,6 +7,9 @@
 #include "platform/pasteboard/InMemoryPasteboard.h"
 #include "platform/task/QtMainQueue.h"
 #include "state/AppState.h"
+#include "state/HistoryStore.h"
+#include "state/KeyStore.h"
+#include "state/SettingsStore.h"
 #include "ui/kit/SoftShadow.h"
 #include "ui/panel/PopoverView.h"
 

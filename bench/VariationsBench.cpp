@@ -9,6 +9,9 @@
 #include "platform/pasteboard/InMemoryPasteboard.h"
 #include "platform/task/MainQueue.h"
 #include "state/AppState.h"
+#include "state/HistoryStore.h"
+#include "state/KeyStore.h"
+#include "state/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>

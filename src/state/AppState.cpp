@@ -1,5 +1,7 @@
 #include "AppState.h"
 
+#include "HistoryList.h"
+#include "HistoryStore.h"
 #include "OperatingSystemName.h"
 #include "Telemetry.h"
 #include "VariationGroup.h"
@@ -98,13 +100,13 @@ AppState::AppState(HistoryStore historyStore, KeyStore keyStore, SettingsStore s
     , appShortcuts_(services_.presetDefaults)
     , presetStore_(services_.presetDefaults)
     , overrideStore_(services_.presetDefaults)
-    , historyStore_(std::move(historyStore))
+    , history_(std::make_unique<HistoryList>(std::move(historyStore),
+                                             [this](Property property) { notify(property); }))
     , keyStore_(std::move(keyStore))
     , settings_(std::move(settings))
     , service_(ProviderRegistry(keyResolver(keyStore_), baseURLResolver(settings_)))
     , runner_(services_.mainQueue) {
     // Start values go straight into the fields: loading writes nothing back and calls no closure.
-    history_ = historyStore_.load();
     providerID_ = settings_.activeProvider();
     model_ = settings_.activeModel();
     autoPrefillFromClipboard_ = settings_.autoPrefillFromClipboard();
@@ -205,8 +207,12 @@ void AppState::setActiveCustomPresetID(std::optional<Uuid> value) {
     assign(activeCustomPresetID_, std::move(value), Property::activeCustomPresetID);
 }
 
+const std::vector<HistoryItem>& AppState::history() const {
+    return history_->items();
+}
+
 void AppState::setHistory(std::vector<HistoryItem> value) {
-    assign(history_, std::move(value), Property::history);
+    history_->setItems(std::move(value));
 }
 
 void AppState::setPendingQuestions(std::vector<std::string> value) {
@@ -522,13 +528,7 @@ void AppState::finishEnhance(const Flow& flow) {
 }
 
 void AppState::addHistory(const std::string& input, const std::string& output) {
-    historyStore_.add(HistoryItem{Uuid::random(), input, output, selectedPreset_, providerID_,
-                                  std::chrono::system_clock::now()});
-    adoptStoredHistory();
-}
-
-void AppState::adoptStoredHistory() {
-    assign(history_, historyStore_.load(), Property::history);
+    history_->add(input, output, selectedPreset_, providerID_);
 }
 
 void AppState::adoptStoredPresets() {
@@ -925,17 +925,15 @@ void AppState::restoreHistoryItem(const HistoryItem& item) {
 }
 
 void AppState::deleteHistoryItem(const Uuid& id) {
-    historyStore_.remove(id);
-    adoptStoredHistory();
+    history_->remove(id);
 }
 
 void AppState::clearHistory() {
-    historyStore_.clear();
-    adoptStoredHistory();
+    history_->clear();
 }
 
 void AppState::reloadStoredLists() {
-    adoptStoredHistory();
+    history_->reload();
     adoptStoredPresets();
 }
 

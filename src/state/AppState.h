@@ -13,7 +13,7 @@
 #include "Appearance.h"
 #include "FieldMode.h"
 #include "FlowRunner.h"
-#include "HistoryStore.h"
+#include "HistoryItem.h"
 #include "HotkeyConfig.h"
 #include "HotkeySuggestions.h"
 #include "KeySource.h"
@@ -22,6 +22,7 @@
 #include "ObserverList.h"
 #include "RequestSnapshot.h"
 #include "SettingsStore.h"
+#include "StateProperty.h"
 #include "Subscription.h"
 #include "TaskSlot.h"
 #include "WorkResult.h"
@@ -43,6 +44,8 @@
 
 namespace quorvane {
 
+class HistoryList;
+class HistoryStore;
 class MainQueue;
 class Pasteboard;
 class UserDefaults;
@@ -52,50 +55,7 @@ struct SentryError;
 class AppState {
 public:
     // One case per published property, in declaration order.
-    enum class Property {
-        inputText,
-        outputText,
-        isEnhancing,
-        errorMessage,
-        lastErrorCode,
-        lastErrorSuggestsSettings,
-        selectedPreset,
-        showHistory,
-        showAdvanced,
-        fieldMode,
-        tone,
-        length,
-        audience,
-        customPresets,
-        activeCustomPresetID,
-        history,
-        pendingQuestions,
-        answers,
-        variations,
-        isGeneratingVariations,
-        fetchedModels,
-        isFetchingModels,
-        modelFetchError,
-        providerID,
-        model,
-        autoPrefillFromClipboard,
-        autoCopyOutput,
-        enableGlobalHotkey,
-        hotkey,
-        customBaseURL,
-        launchAtLogin,
-        telemetryEnabled,
-        showDockIcon,
-        hasCompletedOnboarding,
-        appearance,
-        popoverHeight,
-        hotkeyInUse,
-        systemTrayAvailable,
-        keySaveError,
-        // No single property: something observers may show changed outside
-        // the published values (a key written to the key store).
-        objectWillChange,
-    };
+    using Property = StateProperty;
 
     // What the state works with besides its three stores; tests hand in their own.
     struct Services {
@@ -182,7 +142,7 @@ public:
     const std::optional<Uuid>& activeCustomPresetID() const { return activeCustomPresetID_; }
     void setActiveCustomPresetID(std::optional<Uuid> value);
     // Newest first. Saved by the operations that change it, not by assignment.
-    const std::vector<HistoryItem>& history() const { return history_; }
+    const std::vector<HistoryItem>& history() const;
     void setHistory(std::vector<HistoryItem> value);
     const std::vector<std::string>& pendingQuestions() const { return pendingQuestions_; }
     void setPendingQuestions(std::vector<std::string> value);
@@ -366,7 +326,6 @@ private:
     void setKeySaveError(std::optional<std::string> value);
     void startNextKeySave();
     void runKeySavesNow();
-    void adoptStoredHistory();
     void adoptStoredPresets();
 
     // Published state.
@@ -388,7 +347,6 @@ private:
     std::string audience_;
     std::vector<CustomPreset> customPresets_;
     std::optional<Uuid> activeCustomPresetID_;
-    std::vector<HistoryItem> history_;
     std::vector<std::string> pendingQuestions_;
     std::vector<std::string> answers_;
     std::vector<std::string> variations_;
@@ -428,7 +386,7 @@ private:
     AppShortcutStore appShortcuts_;
     CustomPresetStore presetStore_;
     PresetOverrideStore overrideStore_;
-    HistoryStore historyStore_;
+    std::unique_ptr<HistoryList> history_;
     KeyStore keyStore_;
     SettingsStore settings_;
     EnhancementService service_;

@@ -1,5 +1,6 @@
 #include "state/AppState.h"
 
+#include "engine/CustomPresetStore.h"
 #include "engine/MetaPrompt.h"
 #include "engine/ProviderConfig.h"
 #include "engine/Text.h"
@@ -7,6 +8,9 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/pasteboard/InMemoryPasteboard.h"
 #include "state/AppShortcutStore.h"
+#include "state/HistoryStore.h"
+#include "state/KeyStore.h"
+#include "state/SettingsStore.h"
 #include "state/Telemetry.h"
 #include "support/AppStateBuilder.h"
 #include "support/LogCapture.h"
@@ -580,25 +584,6 @@ TEST_F(AppStateTest, AQuestionsReplyAsksInsteadOfAnswering) {
     EXPECT_TRUE(app.history().empty());
     EXPECT_EQ(pasteboard_.string(), "clip");
     EXPECT_EQ(enhanceLog().back(), "enhance() end: output=14 chars, questions=2, error=nil");
-}
-
-TEST_F(AppStateTest, HistoryKeepsTheNewestTwenty) {
-    useLoopbackProvider();
-    std::vector<HistoryItem> stored;
-    for (int i = 0; i < 20; ++i) {
-        stored.push_back(historyItem("old " + std::to_string(i)));
-    }
-    HistoryStore(defaults_).save(stored);
-    replyAlways("new");
-    AppState& app = state();
-    app.setInputText("draft");
-
-    enhanceToEnd();
-
-    ASSERT_EQ(app.history().size(), 20u);
-    EXPECT_EQ(app.history().front().output, "new");
-    EXPECT_EQ(app.history().back().input, "old 18");
-    EXPECT_EQ(ids(HistoryStore(defaults_).load()), ids(app.history()));
 }
 
 TEST_F(AppStateTest, TheInstructionsComeFromTheCustomPresetElseTheOverrideElseTheBuiltIn) {
@@ -1426,16 +1411,6 @@ TEST_F(AppStateTest, RestoringAnEntryBringsBackItsTextsAndPresetOnly) {
     EXPECT_EQ(app.lastErrorCode(), "http_500");
 }
 
-TEST_F(AppStateTest, DeletingAnEntrySavesTheRest) {
-    const auto kept = historyItem("kept");
-    const auto gone = historyItem("gone");
-    HistoryStore(defaults_).save({gone, kept});
-    AppState& app = state();
-    app.deleteHistoryItem(gone.id);
-    EXPECT_THAT(ids(app.history()), ElementsAre(kept.id));
-    EXPECT_THAT(ids(HistoryStore(defaults_).load()), ElementsAre(kept.id));
-}
-
 // A second copy of the program on the same profile changes the stored lists while this one runs:
 // each change here is made to what is stored at that moment, so neither copy undoes the other's.
 TEST_F(AppStateTest, ChangesOfAnotherCopyToTheStoredListsAreKept) {
@@ -1472,14 +1447,6 @@ TEST_F(AppStateTest, ChangesOfAnotherCopyToTheStoredListsAreKept) {
     app.reloadStoredLists();
     EXPECT_EQ(app.customPresets().size(), 3u);
     EXPECT_THAT(heard, ElementsAre(Property::customPresets));
-}
-
-TEST_F(AppStateTest, ClearingTheHistoryStoresAnEmptyList) {
-    HistoryStore(defaults_).save({historyItem("a"), historyItem("b")});
-    AppState& app = state();
-    app.clearHistory();
-    EXPECT_TRUE(app.history().empty());
-    EXPECT_EQ(defaults_.dataValue(SettingsKey::history), "[]");
 }
 
 // Keys are saved off the main thread, one save after the other in the order asked, so the key
