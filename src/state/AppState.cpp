@@ -3,6 +3,7 @@
 #include "HistoryList.h"
 #include "HistoryStore.h"
 #include "OperatingSystemName.h"
+#include "PresetLibrary.h"
 #include "Telemetry.h"
 #include "VariationGroup.h"
 #include "engine/Log.h"
@@ -25,10 +26,6 @@ namespace quorvane {
 
 namespace {
 
-constexpr const char* newPresetName = "My preset";
-constexpr const char* newPresetInstructions =
-    "Rewrite the user's draft into a production-quality prompt. Add the specifics you need, keep "
-    "the original intent, and return only the rewritten prompt.";
 constexpr const char* unknownErrorMessage = "An unknown error occurred.";
 
 void finish(const AppState::Completion& completion) {
@@ -98,8 +95,8 @@ AppState::AppState(HistoryStore historyStore, KeyStore keyStore, SettingsStore s
                    Services services)
     : services_(std::move(services))
     , appShortcuts_(services_.presetDefaults)
-    , presetStore_(services_.presetDefaults)
-    , overrideStore_(services_.presetDefaults)
+    , presets_(std::make_unique<PresetLibrary>(services_.presetDefaults,
+                                               [this](Property property) { notify(property); }))
     , history_(std::make_unique<HistoryList>(std::move(historyStore),
                                              [this](Property property) { notify(property); }))
     , keyStore_(std::move(keyStore))
@@ -121,7 +118,6 @@ AppState::AppState(HistoryStore historyStore, KeyStore keyStore, SettingsStore s
     showDockIcon_ = settings_.showDockIcon();
     hasCompletedOnboarding_ = settings_.hasCompletedOnboarding();
     appearance_ = settings_.appearance();
-    customPresets_ = presetStore_.load();
     launchAtLogin_ = services_.launchService.isEnabled();
     popoverHeight_ = clampedPopoverHeight(settings_.popoverHeight());
 }
@@ -183,8 +179,12 @@ void AppState::setLastErrorSuggestsSettings(bool value) {
     assign(lastErrorSuggestsSettings_, value, Property::lastErrorSuggestsSettings);
 }
 
+Preset AppState::selectedPreset() const {
+    return presets_->selectedPreset();
+}
+
 void AppState::setSelectedPreset(Preset value) {
-    assign(selectedPreset_, value, Property::selectedPreset);
+    presets_->setSelectedPreset(value);
 }
 
 void AppState::setShowHistory(bool value) {
@@ -199,12 +199,20 @@ void AppState::setFieldMode(FieldMode value) {
     assign(fieldMode_, value, Property::fieldMode);
 }
 
+const std::vector<CustomPreset>& AppState::customPresets() const {
+    return presets_->customPresets();
+}
+
 void AppState::setCustomPresets(std::vector<CustomPreset> value) {
-    assign(customPresets_, std::move(value), Property::customPresets);
+    presets_->setCustomPresets(std::move(value));
+}
+
+const std::optional<Uuid>& AppState::activeCustomPresetID() const {
+    return presets_->activeCustomPresetID();
 }
 
 void AppState::setActiveCustomPresetID(std::optional<Uuid> value) {
-    assign(activeCustomPresetID_, std::move(value), Property::activeCustomPresetID);
+    presets_->setActiveCustomPresetID(std::move(value));
 }
 
 const std::vector<HistoryItem>& AppState::history() const {
@@ -396,23 +404,15 @@ EnhanceOptions AppState::styleOptions() const {
 }
 
 std::optional<CustomPreset> AppState::activeCustomPreset() const {
-    if (!activeCustomPresetID_) {
-        return std::nullopt;
-    }
-    const auto found =
-        std::find_if(customPresets_.begin(), customPresets_.end(),
-                     [&](const auto& preset) { return preset.id == *activeCustomPresetID_; });
-    if (found == customPresets_.end()) {
-        return std::nullopt;
-    }
-    return *found;
+    return presets_->activeCustomPreset();
 }
 
 std::string AppState::activePresetName() const {
-    if (const auto custom = activeCustomPreset()) {
-        return custom->name;
-    }
-    return std::string(label(selectedPreset_));
+    return presets_->activePresetName();
+}
+
+std::optional<PresetOverride> AppState::activeOverride(Preset preset) const {
+    return presets_->activeOverride(preset);
 }
 
 KeySource AppState::keySource(ProviderID id) const {
@@ -528,14 +528,7 @@ void AppState::finishEnhance(const Flow& flow) {
 }
 
 void AppState::addHistory(const std::string& input, const std::string& output) {
-    history_->add(input, output, selectedPreset_, providerID_);
-}
-
-void AppState::adoptStoredPresets() {
-    assign(customPresets_, presetStore_.load(), Property::customPresets);
-    if (activeCustomPresetID_ && !activeCustomPreset()) {
-        setActiveCustomPresetID(std::nullopt);
-    }
+    history_->add(input, output, presets_->selectedPreset(), providerID_);
 }
 
 void AppState::adoptResult(const std::string& text) {
@@ -568,21 +561,14 @@ void AppState::copyToPasteboard(const std::string& text) {
 RequestSnapshot AppState::makeSnapshot() const {
     RequestSnapshot snapshot{
         .inputText = inputText_,
-        .preset = selectedPreset_,
+        .preset = Preset::general,
         .provider = providerID_,
         .model = model_,
         .options = styleOptions(),
         .customInstructions = std::nullopt,
         .overrideInstructions = std::nullopt,
     };
-    if (const auto custom = activeCustomPreset()) {
-        snapshot.customInstructions = custom->instructions;
-    } else if (const auto active = overrideStore_.activeOverride(selectedPreset_);
-               active && active->customInstructions) {
-        snapshot.overrideInstructions = active->customInstructions;
-    } else {
-        snapshot.overrideInstructions = MetaPrompt::forPreset(selectedPreset_);
-    }
+    presets_->describe(snapshot);
     return snapshot;
 }
 
@@ -606,7 +592,7 @@ void AppState::runEnhance(const Flow& flow, Completion completion) {
         return finish(completion);
     }
     Log::enhance().log("enhance() start: provider={} preset={}", rawValue(providerID_),
-                       rawValue(selectedPreset_));
+                       rawValue(presets_->selectedPreset()));
     setEnhancingFor(flow);
     resetErrorFields();
     setPendingQuestions({});
@@ -859,56 +845,27 @@ void AppState::completeFetchModels(ProviderID id,
 // Preset editing.
 
 Uuid AppState::addCustomPreset() {
-    CustomPreset preset{
-        .id = Uuid::random(),
-        .name = newPresetName,
-        .instructions = newPresetInstructions,
-        .structuredPrompt = std::nullopt,
-        .basePresetRawValue = std::nullopt,
-    };
-    const Uuid id = preset.id;
-    presetStore_.add(std::move(preset));
-    adoptStoredPresets();
-    return id;
+    return presets_->addCustomPreset();
 }
 
 void AppState::updateCustomPreset(const CustomPreset& preset) {
-    presetStore_.update(preset);
-    adoptStoredPresets();
+    presets_->updateCustomPreset(preset);
 }
 
 void AppState::deleteCustomPreset(const Uuid& id) {
-    presetStore_.remove(id);
-    if (activeCustomPresetID_ == id) {
-        setActiveCustomPresetID(std::nullopt);
-    }
-    adoptStoredPresets();
+    presets_->deleteCustomPreset(id);
 }
 
 void AppState::saveOverride(Preset preset, const std::string& instructions) {
-    const bool hasImageStructure = preset == Preset::imageGen || preset == Preset::video;
-    overrideStore_.upsert(PresetOverride{
-        .presetRawValue = std::string(rawValue(preset)),
-        .customInstructions = instructions,
-        .imageStructure = hasImageStructure ? std::optional(ImagePromptStructure{}) : std::nullopt,
-        .isActive = true,
-    });
+    presets_->saveOverride(preset, instructions);
 }
 
 void AppState::resetOverride(Preset preset) {
-    overrideStore_.removeAll(preset);
-    sendObjectWillChange();
+    presets_->resetOverride(preset);
 }
 
 Uuid AppState::duplicatePreset(Preset preset) {
-    const auto active = overrideStore_.activeOverride(preset);
-    std::string instructions = active && active->customInstructions ? *active->customInstructions
-                                                                    : MetaPrompt::forPreset(preset);
-    CustomPreset copy = CustomPreset::cloning(preset, std::move(instructions));
-    const Uuid id = copy.id;
-    presetStore_.add(std::move(copy));
-    adoptStoredPresets();
-    return id;
+    return presets_->duplicatePreset(preset);
 }
 
 // History.
@@ -934,7 +891,7 @@ void AppState::clearHistory() {
 
 void AppState::reloadStoredLists() {
     history_->reload();
-    adoptStoredPresets();
+    presets_->reload();
 }
 
 // API keys.

@@ -26,9 +26,8 @@
 #include "Subscription.h"
 #include "TaskSlot.h"
 #include "WorkResult.h"
-#include "engine/CustomPresetStore.h"
 #include "engine/EnhancementService.h"
-#include "engine/PresetOverrideStore.h"
+#include "engine/Preset.h"
 #include "platform/appinfo/ApplicationInfo.h"
 
 #include <cstdint>
@@ -47,6 +46,10 @@ namespace quorvane {
 class HistoryList;
 class HistoryStore;
 class MainQueue;
+class PresetLibrary;
+class Uuid;
+struct CustomPreset;
+struct PresetOverride;
 class Pasteboard;
 class UserDefaults;
 class VariationGroup;
@@ -122,7 +125,7 @@ public:
     void setLastErrorCode(std::optional<std::string> value);
     bool lastErrorSuggestsSettings() const { return lastErrorSuggestsSettings_; }
     void setLastErrorSuggestsSettings(bool value);
-    Preset selectedPreset() const { return selectedPreset_; }
+    Preset selectedPreset() const;
     void setSelectedPreset(Preset value);
     bool showHistory() const { return showHistory_; }
     void setShowHistory(bool value);
@@ -137,9 +140,9 @@ public:
     const std::string& audience() const { return audience_; }
     void setAudience(std::string value);
     // Saved by the editing operations, not by assignment.
-    const std::vector<CustomPreset>& customPresets() const { return customPresets_; }
+    const std::vector<CustomPreset>& customPresets() const;
     void setCustomPresets(std::vector<CustomPreset> value);
-    const std::optional<Uuid>& activeCustomPresetID() const { return activeCustomPresetID_; }
+    const std::optional<Uuid>& activeCustomPresetID() const;
     void setActiveCustomPresetID(std::optional<Uuid> value);
     // Newest first. Saved by the operations that change it, not by assignment.
     const std::vector<HistoryItem>& history() const;
@@ -209,9 +212,7 @@ public:
     // The stored key of the provider, trimmed; nothing when none is stored.
     std::optional<std::string> storedAPIKey(ProviderID id) const { return keyStore_.key(id); }
     // The stored override in force for the built-in preset, if there is one.
-    std::optional<PresetOverride> activeOverride(Preset preset) const {
-        return overrideStore_.activeOverride(preset);
-    }
+    std::optional<PresetOverride> activeOverride(Preset preset) const;
     // Five lines: product and build, system, provider, model, last error code.
     std::string diagnosticsText() const;
     const std::vector<HotkeySuggestions::Item>& hotkeySuggestions() const;
@@ -326,7 +327,6 @@ private:
     void setKeySaveError(std::optional<std::string> value);
     void startNextKeySave();
     void runKeySavesNow();
-    void adoptStoredPresets();
 
     // Published state.
     std::string inputText_;
@@ -337,7 +337,6 @@ private:
     bool lastBusy_ = false;
     std::optional<std::string> lastErrorCode_;
     bool lastErrorSuggestsSettings_ = false;
-    Preset selectedPreset_ = Preset::general;
     bool showHistory_ = false;
     bool showAdvanced_ = false;
     FieldMode fieldMode_ = FieldMode::draft;
@@ -345,8 +344,6 @@ private:
     Tone tone_ = Tone::auto_;
     Length length_ = Length::auto_;
     std::string audience_;
-    std::vector<CustomPreset> customPresets_;
-    std::optional<Uuid> activeCustomPresetID_;
     std::vector<std::string> pendingQuestions_;
     std::vector<std::string> answers_;
     std::vector<std::string> variations_;
@@ -384,8 +381,7 @@ private:
     // Stores and services, in the order they are built.
     Services services_;
     AppShortcutStore appShortcuts_;
-    CustomPresetStore presetStore_;
-    PresetOverrideStore overrideStore_;
+    std::unique_ptr<PresetLibrary> presets_;
     std::unique_ptr<HistoryList> history_;
     KeyStore keyStore_;
     SettingsStore settings_;

@@ -2,6 +2,7 @@
 
 #include "engine/CustomPresetStore.h"
 #include "engine/MetaPrompt.h"
+#include "engine/PresetOverride.h"
 #include "engine/ProviderConfig.h"
 #include "engine/Text.h"
 #include "platform/crashreport/SentrySDK.h"
@@ -1325,60 +1326,6 @@ TEST_F(AppStateTest, TypingTheCustomBaseURLClearsTheModelListError) {
     app.setModelFetchError("Network error: refused");
     app.setCustomBaseURL("localhost:1235/v1");
     EXPECT_EQ(app.modelFetchError(), "Network error: refused");
-}
-
-// Preset editing.
-
-TEST_F(AppStateTest, CustomPresetsAreAddedUpdatedAndDeletedAndSavedAtOnce) {
-    AppState& app = state();
-    const Uuid first = app.addCustomPreset();
-    const Uuid second = app.addCustomPreset();
-    ASSERT_EQ(app.customPresets().size(), 2u);
-    const CustomPreset& added = app.customPresets()[0];
-    EXPECT_EQ(added.id, first);
-    EXPECT_EQ(added.name, "My preset");
-    EXPECT_EQ(Text::characterCount(added.instructions), 150u);
-    EXPECT_EQ(added.structuredPrompt, std::nullopt);
-    EXPECT_EQ(added.basePresetRawValue, std::nullopt);
-    EXPECT_EQ(app.activeCustomPresetID(), std::nullopt);
-    EXPECT_EQ(CustomPresetStore(defaults_).load(), app.customPresets());
-
-    CustomPreset renamed = app.customPresets()[1];
-    renamed.name = "Renamed";
-    app.updateCustomPreset(renamed);
-    EXPECT_EQ(CustomPresetStore(defaults_).load()[1].name, "Renamed");
-    CustomPreset stranger = renamed;
-    stranger.id = Uuid::random();
-    app.updateCustomPreset(stranger);
-    EXPECT_EQ(app.customPresets().size(), 2u);
-
-    app.setActiveCustomPresetID(second);
-    app.deleteCustomPreset(second);
-    EXPECT_EQ(app.activeCustomPresetID(), std::nullopt);
-    ASSERT_EQ(app.customPresets().size(), 1u);
-    EXPECT_EQ(CustomPresetStore(defaults_).load(), app.customPresets());
-}
-
-TEST_F(AppStateTest, OverridesAreSavedActiveAndDuplicatesCopyTheTextInUse) {
-    AppState& app = state();
-    app.saveOverride(Preset::imageGen, " picture it ");
-    app.saveOverride(Preset::code, "Code override");
-    const auto image = app.activeOverride(Preset::imageGen);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->customInstructions, " picture it ");
-    EXPECT_EQ(image->imageStructure, ImagePromptStructure{});
-    EXPECT_EQ(app.activeOverride(Preset::code)->imageStructure, std::nullopt);
-
-    const Uuid withOverride = app.duplicatePreset(Preset::code);
-    const Uuid builtIn = app.duplicatePreset(Preset::analysis);
-    ASSERT_EQ(app.customPresets().size(), 2u);
-    EXPECT_EQ(app.customPresets()[0].id, withOverride);
-    EXPECT_EQ(app.customPresets()[0].name, "Custom Code");
-    EXPECT_EQ(app.customPresets()[0].instructions, "Code override");
-    EXPECT_EQ(app.customPresets()[1].id, builtIn);
-    EXPECT_EQ(app.customPresets()[1].instructions, MetaPrompt::forPreset(Preset::analysis));
-    EXPECT_EQ(app.activeCustomPresetID(), std::nullopt);
-    EXPECT_EQ(CustomPresetStore(defaults_).load(), app.customPresets());
 }
 
 // History.

@@ -1,6 +1,8 @@
 #include "ui/panel/PresetMenu.h"
 
+#include "engine/CustomPreset.h"
 #include "engine/EnumTraits.h"
+#include "engine/PresetOverride.h"
 #include "state/AppState.h"
 #include "ui/kit/AccessibleRole.h"
 #include "ui/kit/ColorScheme.h"

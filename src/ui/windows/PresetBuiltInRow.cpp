@@ -1,6 +1,7 @@
 #include "ui/windows/PresetBuiltInRow.h"
 
 #include "engine/MetaPrompt.h"
+#include "engine/PresetOverride.h"
 #include "state/AppState.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/DesignColors.h"
