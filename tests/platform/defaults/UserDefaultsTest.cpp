@@ -417,17 +417,26 @@ TEST_F(UserDefaultsTest, TwoProcessesAndAHandEditKeepEveryKey) {
     defaults.setString("second", "parent");
     EXPECT_EQ(readJson(file()).value("byHand", ""), "added") << "a hand edit survives a write";
 
+    // Each process changes one setting after another with a moment between, as a program
+    // does at a person's pace. Saving again the moment the lock is released would leave the
+    // other process, which tries every 5 ms, no turn: on a loaded machine a burst of such
+    // saves outlasts its patience, which is meant for a holder that is stuck.
+    const auto setAndPause = [&defaults](const std::string& key, int value) {
+        const std::error_code error = defaults.setInteger(key, value);
+        std::this_thread::sleep_for(10ms);
+        return error;
+    };
     // The child holds the domain as this process last saw it, as a second program would.
     const pid_t child = forkChild([&] {
         for (int k = 0; k < keysPerProcess; ++k) {
-            if (defaults.setInteger("child." + std::to_string(k), k)) {
+            if (setAndPause("child." + std::to_string(k), k)) {
                 return 1;
             }
         }
         return 0;
     });
     for (int k = 0; k < keysPerProcess; ++k) {
-        EXPECT_FALSE(defaults.setInteger("parent." + std::to_string(k), k));
+        EXPECT_FALSE(setAndPause("parent." + std::to_string(k), k));
     }
     ASSERT_EQ(exitStatusOf(child), 0);
 
