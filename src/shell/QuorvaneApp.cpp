@@ -9,6 +9,7 @@
 #include "platform/task/QtMainQueue.h"
 #include "platform/termination/TerminationSignals.h"
 #include "shell/AppDelegate.h"
+#include "shell/HeldQtMessages.h"
 #include "shell/Launcher.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartUpWarmUp.h"
@@ -94,13 +95,22 @@ int QuorvaneApp::main(int argc, char** argv) {
     }
     // Without a display Qt would abort with advice about reinstalling. The diagnostic modes
     // that open no window run anyway, on the platform that needs none.
-    if (needsDisplayServer(qgetenv("QT_QPA_PLATFORM")) && !displayServerNamed()) {
-        if (!diagnosticMode || mode == "--showcase") {
+    const QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    const bool needsWindow = !diagnosticMode || mode == "--showcase";
+    bool displayRequired = needsDisplayServer(platforms);
+    if (displayRequired && !displayServerNamed()) {
+        if (needsWindow) {
             reportError(noDisplayMessage);
             return 1;
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");
         choosePlatform = true;
+        displayRequired = false;
+    }
+    // A display that is named may still not answer, and Qt would abort as well. Given the
+    // platform that needs none as its last resort, it starts that one instead, which tells.
+    if (displayRequired) {
+        qputenv("QT_QPA_PLATFORM", platforms + ";offscreen");
     }
     // Both warm-ups read the environment, so nothing may change it while they run. Connecting to
     // the display takes a startup notification's id out of it; with one given, Qt loads the font
@@ -118,6 +128,7 @@ int QuorvaneApp::main(int argc, char** argv) {
         qputenv("DBUS_SESSION_BUS_ADDRESS", SessionBusProbe::noBusAddress);
         Log::app().error("The session bus does not answer; running without it");
     }
+    std::optional<HeldQtMessages> platformMessages(std::in_place);
     QApplication application(argc, argv);
     // Before anything lays out text.
     if (fonts) {
@@ -125,6 +136,18 @@ int QuorvaneApp::main(int argc, char** argv) {
     }
     if (choosePlatform) {
         qunsetenv("QT_QPA_PLATFORM");
+    } else if (displayRequired) {
+        qputenv("QT_QPA_PLATFORM", platforms);
+    }
+    const bool displayReached =
+        !displayRequired || QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (!displayReached) {
+        platformMessages->dropPlatformMessages();
+    }
+    platformMessages.reset();
+    if (!displayReached && needsWindow) {
+        reportError(noDisplayMessage);
+        return 1;
     }
     // Done by the time the event loop first turns, which needs it; a connection made first off
     // the main thread delivers from the start, and every receiver here subscribes before it asks.

@@ -336,6 +336,36 @@ protected:
         return QString::fromUtf8(process.readAllStandardError()).toStdString();
     }
 
+    // Starting the program says in one line that it needs a display and fails, as a showcase
+    // does; the diagnostic modes that open no window run. Neither Qt's complaints about the
+    // platforms it tried nor its advice to reinstall are shown.
+    void expectOnlyTheModesThatNeedNoWindowRun() {
+        const std::string noDisplay = "Quorvane needs a graphical session (no display found).\n";
+        const struct {
+            QStringList arguments;
+            int exitCode;
+            std::string report;
+        } cases[] = {
+            {{}, 1, noDisplay},
+            {{QStringLiteral("--showcase")}, 1, noDisplay},
+            {{QStringLiteral("--menuprobe")}, 0, "MENU items="},
+            {{QStringLiteral("--clarifytest")}, 0, "PARSED_QUESTIONS=3"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.arguments.join(' ').toStdString());
+            run(first, c.arguments);
+            const std::string errors = finished(first);
+            EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(first.exitCode(), c.exitCode);
+            if (c.exitCode == 1) {
+                EXPECT_EQ(errors, noDisplay);
+            }
+            EXPECT_THAT(errors, testing::HasSubstr(c.report));
+            EXPECT_THAT(errors, testing::Not(testing::HasSubstr("qt.qpa")));
+            EXPECT_THAT(errors, testing::Not(testing::HasSubstr("Reinstalling")));
+        }
+    }
+
     bool waitForRequests(int count) {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, 20s, [&] { return arrived >= count; });
@@ -531,25 +561,23 @@ TEST_F(QuorvaneAppProfileTest, WithoutADisplayOnlyTheModesThatNeedNoWindowRun) {
     environment.remove("QT_QPA_PLATFORM");
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
-    const std::string noDisplay = "Quorvane needs a graphical session (no display found).\n";
-    const struct {
-        QStringList arguments;
-        int exitCode;
-        std::string report;
-    } cases[] = {
-        {{}, 1, noDisplay},
-        {{QStringLiteral("--showcase")}, 1, noDisplay},
-        {{QStringLiteral("--menuprobe")}, 0, "MENU items="},
-        {{QStringLiteral("--clarifytest")}, 0, "PARSED_QUESTIONS=3"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        run(first, c.arguments);
-        const std::string errors = finished(first);
-        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(first.exitCode(), c.exitCode);
-        EXPECT_THAT(errors, testing::HasSubstr(c.report));
-        EXPECT_THAT(errors, testing::Not(testing::HasSubstr("Reinstalling")));
+    expectOnlyTheModesThatNeedNoWindowRun();
+}
+
+// A display that is named but does not answer is no display either, whichever platforms the
+// user asked Qt for.
+TEST_F(QuorvaneAppProfileTest, WithADisplayThatDoesNotAnswerOnlyTheModesThatNeedNoWindowRun) {
+    // No X server runs at this number; the servers tests start take small ones.
+    environment.insert("DISPLAY", ":65000");
+    environment.remove("WAYLAND_DISPLAY");
+    for (const char* platforms : {"", "xcb"}) {
+        SCOPED_TRACE(platforms);
+        if (platforms[0] == '\0') {
+            environment.remove("QT_QPA_PLATFORM");
+        } else {
+            environment.insert("QT_QPA_PLATFORM", platforms);
+        }
+        expectOnlyTheModesThatNeedNoWindowRun();
     }
 }
 
