@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -478,8 +479,12 @@ TEST_P(WindowKeyboardLookTest, EveryControlShowsItsRingWhileItHasTheFocus) {
     }
 }
 
-// What a screen reader finds: every control that can take the focus carries a name.
-void expectNamed(QAccessibleInterface* node, const std::string& path) {
+// What a screen reader finds: every control that can take the focus carries a name, and
+// controls that share one ("Change", "Clone", "Use this") say in their description which
+// row they belong to.
+using NamesFound = std::map<QString, std::vector<QString>>;
+
+void expectNamed(QAccessibleInterface* node, const std::string& path, NamesFound& found) {
     if (node == nullptr) {
         return;
     }
@@ -491,9 +496,26 @@ void expectNamed(QAccessibleInterface* node, const std::string& path) {
     const QAccessible::State state = node->state();
     if (state.focusable && !state.invisible) {
         EXPECT_FALSE(name.isEmpty()) << "no name: " << here;
+        // A combo box's entries carry its items' names, not controls of their own.
+        if (node->role() != QAccessible::ListItem) {
+            found[name].push_back(node->text(QAccessible::Description));
+        }
     }
     for (int child = 0; child < node->childCount(); ++child) {
-        expectNamed(node->child(child), here);
+        expectNamed(node->child(child), here, found);
+    }
+}
+
+void expectSharedNamesDescribed(const NamesFound& found) {
+    for (const auto& [name, descriptions] : found) {
+        if (descriptions.size() < 2) {
+            continue;
+        }
+        for (const QString& description : descriptions) {
+            EXPECT_FALSE(description.isEmpty())
+                << descriptions.size() << " controls are named '" << name.toStdString()
+                << "' and one of them has no description";
+        }
     }
 }
 
@@ -504,7 +526,9 @@ TEST_P(WindowKeyboardLookTest, EveryFocusableControlHasAName) {
     ProgramWindows windows(fixture.state());
     QWidget& window = windowCases()[index].show(fixture, windows);
     ASSERT_EQ(ColorScheme::of(&window), scheme);
-    expectNamed(QAccessible::queryAccessibleInterface(&window), "");
+    NamesFound found;
+    expectNamed(QAccessible::queryAccessibleInterface(&window), "", found);
+    expectSharedNamesDescribed(found);
 }
 
 std::string caseName(std::size_t index) {

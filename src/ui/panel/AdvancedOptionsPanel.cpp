@@ -28,6 +28,9 @@ QComboBox* picker(const char* objectName, const QString& accessibleName, QWidget
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(objectName));
     combo->setAccessibleName(accessibleName);
+    // On Linux a combo box is read by its current value ("Auto" for Tone and Length alike), and
+    // its heading is no label that could name it: the description says which option it sets.
+    combo->setAccessibleDescription(accessibleName);
     for (const Enum value : allCases<Enum>()) {
         combo->addItem(AdvancedOptionsPanel::choiceTitle(rawValue(value)));
     }

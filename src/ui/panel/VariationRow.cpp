@@ -45,6 +45,8 @@ VariationRow::VariationRow(int index, QWidget* parent)
     use_->setObjectName(QStringLiteral("useButton"));
     use_->setText(QStringLiteral("Use this"));
     use_->setAccessibleName(QStringLiteral("Use this"));
+    // Every row has its own "Use this": the description says which one a screen reader is on.
+    use_->setAccessibleDescription(number_->text());
     use_->setControlSize(ControlSize::small);
     connect(use_, &QAbstractButton::clicked, this, [this] { emit useRequested(index_); });
     header->addWidget(use_, 0, Qt::AlignVCenter);

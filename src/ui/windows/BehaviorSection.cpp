@@ -72,6 +72,8 @@ QWidget* BehaviorSection::buildHotkeyControl() {
     hotkeyLabel_->setFont(DesignFonts::monospaced(DesignFonts::body().pixelSize()));
     changeButton_ = new QPushButton(control);
     PushButtonSize::apply(*changeButton_, ControlSize::small);
+    // The keyboard-shortcut rows have "Change" buttons too: this one records the global shortcut.
+    changeButton_->setAccessibleDescription(tr("Global shortcut"));
     connect(changeButton_, &QPushButton::clicked, this,
             [this] { setRecordingHotkey(!recordingHotkey_); });
 

@@ -99,6 +99,9 @@ QWidget* PresetBuiltInRow::buildHeader() {
     customizedMark_->setAccessibleName(QStringLiteral("Customized"));
     cloneButton_ = smallButton(QStringLiteral("Clone"));
     resetButton_ = smallButton(QStringLiteral("Reset"));
+    // Each preset has the same two buttons: the description names the preset they act on.
+    cloneButton_->setAccessibleDescription(toQString(label(preset_)));
+    resetButton_->setAccessibleDescription(toQString(label(preset_)));
     connect(cloneButton_, &QPushButton::clicked, this, [this] { state_.duplicatePreset(preset_); });
     connect(resetButton_, &QPushButton::clicked, this, [this] {
         resetOverrides();

@@ -50,6 +50,9 @@ QWidget* ShortcutsSection::makeControl(AppShortcutAction action) {
     row.combo = new QLabel(control);
     row.combo->setFont(DesignFonts::monospaced(QFontInfo(DesignFonts::body()).pixelSize()));
     row.change = new QPushButton(changeTitle, control);
+    // Six rows share the button's text: the description names the action it records for.
+    const std::string_view title = rawValue(action);
+    row.change->setAccessibleDescription(QString::fromUtf8(title.data(), qsizetype(title.size())));
     PushButtonSize::apply(*row.change, ControlSize::small);
     row.recorder = new HotkeyRecorder(control);
     row.recorder->setRecordingWriter(
